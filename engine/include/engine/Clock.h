@@ -1,0 +1,26 @@
+// Seams for time and randomness.
+//
+// The game reseeds its draws with the current second through currentTime(), which a test (or the
+// desktop host's --clock) can pin. Game draws use the process-wide lrand48/srand48 generator and
+// nothing else; engine internals (particles, scroll deceleration) draw from engineRandom() so they
+// never shift the game's sequence.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+
+namespace engine {
+
+/// The current time in seconds, or the pinned value.
+std::time_t currentTime();
+/// Pins currentTime() to a second; std::nullopt returns to the system clock.
+void pinClock(std::optional<std::time_t> seconds);
+
+/// The engine's own generator: a float in [0, 1).
+float engineRandom01();
+/// A float in [-1, 1).
+float engineRandomMinus1To1();
+void seedEngineRandom(std::uint32_t seed);
+
+}  // namespace engine
