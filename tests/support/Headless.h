@@ -1,0 +1,40 @@
+// Helpers for headless tests: a clean director per test, frame stepping at 1/60 s, touch and
+// back-key injection, node lookup by tag.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <optional>
+
+#include "engine/Director.h"
+#include "engine/Node.h"
+
+namespace testing_support {
+
+inline constexpr float kFrame = 1.0f / 60;
+
+/// Steps `count` frames of 1/60 s.
+void stepFrames(int count);
+/// Runs the scene and steps one frame so it is entered.
+void runScene(engine::Node* scene);
+
+void touchDown(float x, float y, int id = 0);
+void touchMove(float x, float y, int id = 0);
+void touchUp(float x, float y, int id = 0);
+void touchCancel(float x, float y, int id = 0);
+/// Down and up at the same point.
+void tap(float x, float y, int id = 0);
+void backKey();
+
+/// Depth-first search for the first node with the tag below `root` (root excluded).
+engine::Node* findByTag(engine::Node* root, int tag);
+
+/// Resets the director and its dispatchers before and after each test, and unpins the clock.
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+}  // namespace testing_support
