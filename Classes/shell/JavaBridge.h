@@ -1,0 +1,34 @@
+// What the host's Java side reports to the library: its writable folder, its version and two kinds
+// of reward. The natives in proj.android/jni copy their arguments and run these on the render
+// thread; rewards that arrive before the save documents are installed wait for them.
+#pragma once
+
+#include <string>
+
+#include "engine/Ref.h"
+
+/// Posted on the render thread after a reward was written into both documents; the object is a
+/// RewardCredit. Screens holding older copies of the documents add the amounts to their copies.
+inline constexpr const char* kRewardCreditedNotification = "dovrakel.reward-credited";
+
+class RewardCredit : public engine::Ref {
+public:
+    RewardCredit(int coins, int smks) : coins(coins), smks(smks) {}
+    const int coins;  ///< added to ALLTotalCoin
+    const int smks;   ///< added to AllTotalSMKS
+};
+
+/// The host's folder report.
+void GetRource(const std::string& path);
+/// The host's version report.
+void SendVersion(int code, const std::string& name);
+/// The two-SMKS reward.
+void SendInformation();
+/// The offer-wall credit of `points` coins.
+void sendInfoxx(int points);
+
+/// Called once the loading screen has installed and merged the documents: applies held rewards.
+void markSaveDocumentsReady();
+bool saveDocumentsReady();
+/// Back to the state at load (tests).
+void resetJavaBridge();

@@ -1,0 +1,29 @@
+// Small save-document templates and a package/writable folder pair for the save store's tests.
+#pragma once
+
+#include <string>
+
+#include "engine/FileUtils.h"
+#include "support/Headless.h"
+#include "support/TempDir.h"
+
+namespace shell_testing {
+
+/// A save-file template with `counters` TotalSingle children (c0, c1, ... then ALLTotalCoin and
+/// AllTotalSMKS), `tasks` tasks and `achievements` achievements, all in their starting state.
+std::string saveTemplate(int counters = 3, int tasks = 4, int achievements = 3);
+/// A PermanentData.xml template with matching lists; `counters` may differ to test the merge.
+std::string permanentTemplate(int counters = 3, int tasks = 4, int achievements = 3);
+
+/// A package folder holding both templates and an empty writable folder reported as XMLRources.
+class SaveTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::string savePath() const;
+    std::string permanentPath() const;
+    testing_support::TempDir package;
+    testing_support::TempDir data;
+};
+
+}  // namespace shell_testing
