@@ -1,6 +1,8 @@
 #include "engine/Director.h"
 
 #include "engine/Scene.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
 
 namespace engine {
 
@@ -72,7 +74,9 @@ void Director::mainLoop(float dt) {
 }
 
 void Director::purgeCachedData() {
-    if (purgeHook_) purgeHook_();
+    // Frames first: they hold the textures of their sheets.
+    SpriteFrameCache::instance().removeUnusedSpriteFrames();
+    TextureCache::instance().removeUnusedTextures();
 }
 
 void Director::handleTouch(TouchPhase phase, int id, Vec2 location) {

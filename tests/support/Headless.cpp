@@ -1,6 +1,10 @@
 #include "support/Headless.h"
 
+#include "engine/AudioEngine.h"
 #include "engine/Clock.h"
+#include "engine/HttpClient.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
 #include "engine/Scene.h"
 
 namespace testing_support {
@@ -38,14 +42,20 @@ engine::Node* findByTag(engine::Node* root, int tag) {
     return nullptr;
 }
 
-void EngineTest::SetUp() {
-    engine::pinClock(std::nullopt);
+namespace {
+// Everything a test may have left in the engine's shared services.
+void resetEngine() {
     Director::instance().reset();
+    engine::HttpClient::destroyInstance();
+    engine::SpriteFrameCache::instance().reset();
+    engine::TextureCache::instance().reset();
+    engine::AudioEngine::instance().reset();
+    engine::pinClock(std::nullopt);
 }
+}  // namespace
 
-void EngineTest::TearDown() {
-    Director::instance().reset();
-    engine::pinClock(std::nullopt);
-}
+void EngineTest::SetUp() { resetEngine(); }
+
+void EngineTest::TearDown() { resetEngine(); }
 
 }  // namespace testing_support

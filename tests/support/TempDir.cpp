@@ -1,5 +1,8 @@
 #include "support/TempDir.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -32,5 +35,15 @@ std::string readFile(const std::string& path) {
 }
 
 bool fileExists(const std::string& path) { return std::filesystem::exists(path); }
+
+void writePng(const std::string& path, int width, int height, unsigned rgba) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA8888);
+    if (!s) throw std::runtime_error(SDL_GetError());
+    SDL_FillRect(s, nullptr, rgba);
+    int saved = IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    if (saved != 0) throw std::runtime_error(IMG_GetError());
+}
 
 }  // namespace testing_support

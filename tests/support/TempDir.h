@@ -22,5 +22,7 @@ private:
 void writeFile(const std::string& path, const std::string& content);
 std::string readFile(const std::string& path);
 bool fileExists(const std::string& path);
+/// A one-colour RGBA PNG (folders created).
+void writePng(const std::string& path, int width, int height, unsigned rgba = 0xff8040ff);
 
 }  // namespace testing_support

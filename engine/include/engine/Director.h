@@ -68,9 +68,8 @@ public:
     bool isDisplayingStats() const { return displayStats_; }
     void setDepthTest(bool on) { depthTest_ = on; }
     bool isDepthTest() const { return depthTest_; }
-    /// Drops cached data that nothing holds any more (the caches install the hook).
+    /// Drops cached frames and textures that nothing holds any more.
     void purgeCachedData();
-    void setPurgeHook(std::function<void()> hook) { purgeHook_ = std::move(hook); }
 
     /// The backend that draws; null draws into a counting renderer.
     void setRenderer(Renderer* renderer) { renderer_ = renderer; }
@@ -117,7 +116,6 @@ private:
     NotificationCenter notifications_;
     RenderQueue queue_;
     std::map<int, Touch*> activeTouches_;
-    std::function<void()> purgeHook_;
 };
 
 }  // namespace engine
