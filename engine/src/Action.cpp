@@ -4,11 +4,6 @@
 
 namespace engine {
 
-namespace {
-// Summed frame steps land a hair short of round durations; a 0.5 s action ends on frame 30.
-constexpr float kDurationTolerance = 1e-4f;
-}  // namespace
-
 void Action::startWithTarget(Node* target) {
     target_ = target;
     originalTarget_ = target;
@@ -27,7 +22,7 @@ void ActionInterval::startWithTarget(Node* target) {
     elapsed_ = 0;
 }
 
-bool ActionInterval::isDone() const { return elapsed_ >= duration_ - kDurationTolerance && elapsed_ > 0; }
+bool ActionInterval::isDone() const { return elapsed_ >= duration_ - kActionEndTolerance && elapsed_ > 0; }
 
 void ActionInterval::step(float dt) {
     // A zero dt still counts as a step, so a zero-length action ends on its first frame.

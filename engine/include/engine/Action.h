@@ -10,6 +10,8 @@ namespace engine {
 class Node;
 
 inline constexpr int kActionNoTag = -1;
+/// Summed frame steps land a hair short of round durations: a 0.5 s action ends on frame 30.
+inline constexpr float kActionEndTolerance = 1e-4f;
 
 class Action : public Ref {
 public:
