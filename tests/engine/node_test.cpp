@@ -178,6 +178,7 @@ struct PointCase {
     Vec2 world;     // a point in world space
     Vec2 expected;  // the same point in the child's space
 };
+std::ostream& operator<<(std::ostream& out, const PointCase& c) { return out << c.name; }
 
 class ConvertToNodeSpace : public NodeTest, public ::testing::WithParamInterface<PointCase> {};
 
