@@ -1,0 +1,55 @@
+// The save store's costs at start-up and at every save: install and merge of the two packaged
+// templates, and one atomic save of both documents.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/FileUtils.h"
+#include "shell/Globals.h"
+#include "shell/SaveInstall.h"
+#include "shell/SaveStore.h"
+
+#ifndef DOVRAKEL_SOURCE_DIR
+#define DOVRAKEL_SOURCE_DIR "."
+#endif
+
+namespace {
+
+struct Folders {
+    Folders() {
+        char pattern[] = "/tmp/dovrakel-bench-XXXXXX";
+        data = mkdtemp(pattern);
+        engine::FileUtils::instance().setPackageRoot(std::string(DOVRAKEL_SOURCE_DIR) + "/Resources");
+        XMLRources = data;
+    }
+    ~Folders() { std::filesystem::remove_all(data); }
+    std::string data;
+};
+
+void BM_InstallAndMerge(benchmark::State& state) {
+    Folders folders;
+    for (auto _ : state) {
+        savestore::installDocument(kSaveFileName);
+        savestore::installDocument(kPermanentFileName);
+        savestore::mergePermanentIntoSave();
+    }
+}
+BENCHMARK(BM_InstallAndMerge)->Unit(benchmark::kMillisecond);
+
+void BM_SaveBothDocuments(benchmark::State& state) {
+    Folders folders;
+    savestore::installDocument(kSaveFileName);
+    savestore::installDocument(kPermanentFileName);
+    TiXmlDocument save, permanent;
+    savestore::loadDocument(save, getXMLfilePath(kSaveFileName));
+    savestore::loadDocument(permanent, getXMLfilePath(kPermanentFileName));
+    for (auto _ : state) {
+        savestore::saveDocument(save);
+        savestore::saveDocument(permanent);
+    }
+}
+BENCHMARK(BM_SaveBothDocuments)->Unit(benchmark::kMillisecond);
+
+}  // namespace
