@@ -1,0 +1,323 @@
+#include "DesktopHost.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/Application.h"
+#include "engine/AudioEngine.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Label.h"
+#include "engine/MessageBox.h"
+#include "engine/Scene.h"
+#include "engine/SdlRenderer.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+#include "sdl/SdlAudioBackend.h"
+
+namespace fs = std::filesystem;
+
+namespace host {
+
+namespace {
+
+constexpr float kFrameSeconds = 1.0f / 60;
+constexpr unsigned kNoticeFrames = 120;  // 2 s
+constexpr int kNoticeZOrder = 1 << 20;   // over anything a scene adds
+// Not in the package: the file utility falls back to the system CJK font.
+constexpr const char* kNoticeFont = "fonts/notice.ttf";
+
+engine::Director& director() {
+    return engine::Director::instance();
+}
+
+}  // namespace
+
+std::string packageRootNextToExecutable() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return "";
+    return (exe.parent_path().parent_path() / "package").string();
+}
+
+std::string defaultWritablePath() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    // The XDG rules ignore a relative XDG_DATA_HOME.
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/dovrakel";
+    const char* home = std::getenv("HOME");
+    return std::string(home && home[0] ? home : ".") + "/.local/share/dovrakel";
+}
+
+DesktopHost::DesktopHost(HostOptions options) : options_(std::move(options)) {}
+
+DesktopHost::~DesktopHost() {
+    tearDown();
+}
+
+bool DesktopHost::setUp(std::string& error) {
+    if (!options_.inputScript.empty() && !loadInputScript(options_.inputScript, script_, error)) return false;
+
+    const std::string package = packageRootNextToExecutable();
+    if (package.empty() || !fs::is_directory(package)) {
+        error = "no package at '" + package + "' (the build generates it next to bin/)";
+        return false;
+    }
+    std::error_code ec;
+    fs::path writable = fs::absolute(options_.dataDir.empty() ? defaultWritablePath() : options_.dataDir, ec);
+    if (!ec) fs::create_directories(writable, ec);
+    if (ec || !fs::is_directory(writable)) {
+        error =
+            "cannot create the writable folder '" + writable.string() + "'" + (ec ? ": " + ec.message() : "");
+        return false;
+    }
+    // "data/" and "data" are one folder: no trailing separator for the game to double.
+    writable = writable.lexically_normal();
+    if (writable.filename().empty() && writable.has_relative_path()) writable = writable.parent_path();
+    engine::FileUtils::instance().setPackageRoot(package);
+    engine::FileUtils::instance().setWritablePath(writable.string());
+    if (options_.language) engine::Device::setLanguage(*options_.language);
+    if (options_.clock) engine::pinClock(*options_.clock);
+
+    if (options_.headless) {
+        // No window and no sound device: the offscreen renderer needs neither a display nor SDL_Init.
+        renderer_ = std::make_unique<engine::SdlRenderer>();
+    } else {
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            error = std::string("cannot open a window (") + SDL_GetError() + "); --headless runs without one";
+            return false;
+        }
+        sdlVideo_ = true;
+        window_ = SDL_CreateWindow("Dovrakel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   engine::SdlRenderer::kDesignWidth, engine::SdlRenderer::kDesignHeight,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) {
+            error = std::string("cannot open a window: ") + SDL_GetError();
+            return false;
+        }
+        renderer_ = std::make_unique<engine::SdlRenderer>(window_);
+        engine::AudioEngine::instance().setBackend(std::make_unique<engine::SdlAudioBackend>(
+            [](const std::string& name) { return engine::FileUtils::instance().fullPathForFilename(name); }));
+        engine::setMessageBoxHook([this](const engine::ShownMessageBox& box) {
+            showNotice(box.title.empty() ? box.message : box.title + "\n" + box.message);
+        });
+    }
+    if (!renderer_->isReady()) {
+        error = "cannot draw: SDL has no renderer for this output";
+        return false;
+    }
+    director().setRenderer(renderer_.get());
+    updateFrameSize();
+    return true;
+}
+
+void DesktopHost::tearDown() {
+    if (notice_) {
+        notice_->removeFromParent();
+        engine::safeRelease(notice_);
+    }
+    engine::setMessageBoxHook(nullptr);
+    // Scenes first, then what they held in the caches, then the renderer those textures were
+    // uploaded to, and SDL last.
+    director().reset();
+    engine::SpriteFrameCache::instance().reset();
+    engine::TextureCache::instance().reset();
+    engine::AudioEngine::instance().setBackend(nullptr);
+    renderer_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (sdlVideo_) SDL_Quit();
+    sdlVideo_ = false;
+}
+
+int DesktopHost::run(engine::Application& app) {
+    std::string error;
+    if (!setUp(error)) {
+        std::fprintf(stderr, "dovrakel: %s\n", error.c_str());
+        tearDown();
+        return 1;
+    }
+    if (!app.run()) {
+        std::fprintf(stderr, "dovrakel: the game did not start\n");
+        tearDown();
+        return 1;
+    }
+    unsigned frame = 0;
+    std::size_t nextEvent = 0;
+    while (!director().hasEnded()) {
+        if (options_.frames && frame >= *options_.frames) break;
+        if (window_ && !pumpEvents(app)) break;
+        for (; nextEvent < script_.size() && script_[nextEvent].frame <= frame; ++nextEvent)
+            applyScripted(script_[nextEvent], app);
+        expireNotice();
+        // A game that stopped its animation in the background draws nothing until it restarts it.
+        if (director().isAnimating()) director().mainLoop(kFrameSeconds);
+        ++frame;
+        if (window_) waitForNextFrame();
+    }
+    int status = 0;
+    if (!options_.screenshot.empty() && !renderer_->saveScreenshot(options_.screenshot)) {
+        std::fprintf(stderr, "dovrakel: cannot write the screenshot '%s'\n", options_.screenshot.c_str());
+        status = 1;
+    }
+    tearDown();
+    return status;
+}
+
+bool DesktopHost::pumpEvents(engine::Application& app) {
+    bool quit = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handleEvent(event, app, quit);
+    return !quit;
+}
+
+void DesktopHost::handleEvent(const SDL_Event& event, engine::Application& app, bool& quit) {
+    switch (event.type) {
+        case SDL_QUIT:
+            quit = true;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    quit = true;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    setBackground(true, app);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    setBackground(false, app);
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    updateFrameSize();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT) {
+                mouseDown_ = true;
+                touchAtWindowPoint(engine::TouchPhase::Began, event.button.x, event.button.y);
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (mouseDown_) touchAtWindowPoint(engine::TouchPhase::Moved, event.motion.x, event.motion.y);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+                mouseDown_ = false;
+                touchAtWindowPoint(engine::TouchPhase::Ended, event.button.x, event.button.y);
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (!event.key.repeat &&
+                (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_BACKSPACE ||
+                 event.key.keysym.sym == SDLK_AC_BACK))
+                director().handleBackKey();
+            break;
+        default:
+            break;
+    }
+}
+
+void DesktopHost::applyScripted(const InputEvent& event, engine::Application& app) {
+    switch (event.kind) {
+        case InputKind::Down:
+            director().handleTouch(engine::TouchPhase::Began, 0, event.point);
+            break;
+        case InputKind::Move:
+            director().handleTouch(engine::TouchPhase::Moved, 0, event.point);
+            break;
+        case InputKind::Up:
+            director().handleTouch(engine::TouchPhase::Ended, 0, event.point);
+            break;
+        case InputKind::Back:
+            director().handleBackKey();
+            break;
+        case InputKind::Background:
+            setBackground(true, app);
+            break;
+        case InputKind::Foreground:
+            setBackground(false, app);
+            break;
+    }
+}
+
+void DesktopHost::setBackground(bool background, engine::Application& app) {
+    // A phone never reports the same change twice in a row; neither do we.
+    if (background == background_) return;
+    background_ = background;
+    if (background) {
+        if (mouseDown_) {
+            // The button is released elsewhere: the touch must not stay held.
+            mouseDown_ = false;
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            touchAtWindowPoint(engine::TouchPhase::Cancelled, x, y);
+        }
+        app.applicationDidEnterBackground();
+    } else {
+        app.applicationWillEnterForeground();
+    }
+}
+
+void DesktopHost::touchAtWindowPoint(engine::TouchPhase phase, int x, int y) {
+    // SDL reports the mouse in window units, which are not pixels on a high-density screen.
+    int windowW = 1, windowH = 1;
+    SDL_GetWindowSize(window_, &windowW, &windowH);
+    engine::Size frame = director().view().frameSize();
+    engine::Vec2 pixels(x * frame.width / std::max(windowW, 1), y * frame.height / std::max(windowH, 1));
+    director().handleTouch(static_cast<engine::TouchPhase>(phase), 0,
+                           director().view().pixelsToDesign(pixels));
+}
+
+void DesktopHost::updateFrameSize() {
+    int w = engine::SdlRenderer::kDesignWidth, h = engine::SdlRenderer::kDesignHeight;
+    if (window_) SDL_GetWindowSizeInPixels(window_, &w, &h);
+    director().view().setFrameSize(static_cast<float>(w), static_cast<float>(h));
+}
+
+void DesktopHost::showNotice(const std::string& text) {
+    engine::Scene* scene = director().pendingScene() ? director().pendingScene() : director().runningScene();
+    if (!scene) return;
+    if (notice_) {
+        notice_->removeFromParent();
+        engine::safeRelease(notice_);
+    }
+    engine::Size win = director().winSize();
+    auto* label = engine::Label::create(text, kNoticeFont, 28);
+    // Long text wraps at four fifths of the screen; short text keeps its own width.
+    if (label->contentSize().width > win.width * 0.8f)
+        label->setDimensions(engine::Size(win.width * 0.8f, 0));
+    engine::Size box(label->contentSize().width + 40, label->contentSize().height + 24);
+    auto* panel = engine::LayerColor::create({0, 0, 0, 190}, box.width, box.height);
+    panel->setPosition((win.width - box.width) / 2, (win.height - box.height) / 2);
+    label->setPosition(box.width / 2, box.height / 2);
+    panel->addChild(label);
+    scene->addChild(panel, kNoticeZOrder);
+    notice_ = panel;
+    notice_->retain();
+    noticeFramesLeft_ = kNoticeFrames;
+}
+
+void DesktopHost::expireNotice() {
+    if (!notice_ || --noticeFramesLeft_ > 0) return;
+    notice_->removeFromParent();
+    engine::safeRelease(notice_);
+}
+
+void DesktopHost::waitForNextFrame() {
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const Uint64 step = frequency / 60;
+    Uint64 now = SDL_GetPerformanceCounter();
+    // After a stall (a dragged window, a debugger) start afresh rather than rush to catch up.
+    if (nextFrameAt_ == 0 || now > nextFrameAt_ + 4 * step) nextFrameAt_ = now;
+    nextFrameAt_ += step;
+    if (now < nextFrameAt_) SDL_Delay(static_cast<Uint32>((nextFrameAt_ - now) * 1000 / frequency));
+}
+
+}  // namespace host

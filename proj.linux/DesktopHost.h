@@ -1,0 +1,68 @@
+// The desktop host: runs an application in an SDL window (or headless, offscreen), steps the
+// director at a fixed 1/60 s, and turns the mouse, keys, window focus and scripted input into
+// the touches, back key and background/foreground calls a phone would make.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HostOptions.h"
+#include "InputScript.h"
+#include "engine/TouchDispatcher.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+class Application;
+class Node;
+class SdlRenderer;
+}  // namespace engine
+
+namespace host {
+
+class DesktopHost {
+public:
+    explicit DesktopHost(HostOptions options);
+    ~DesktopHost();
+    DesktopHost(const DesktopHost&) = delete;
+    DesktopHost& operator=(const DesktopHost&) = delete;
+
+    /// Launches the application and runs frames until the director ends, the frame count is
+    /// reached or the window is closed. Returns the process's exit code; a failure is printed.
+    int run(engine::Application& app);
+
+private:
+    bool setUp(std::string& error);
+    void tearDown();
+    /// Handles the window's events; false once the window was closed.
+    bool pumpEvents(engine::Application& app);
+    void handleEvent(const SDL_Event& event, engine::Application& app, bool& quit);
+    void applyScripted(const InputEvent& event, engine::Application& app);
+    void setBackground(bool background, engine::Application& app);
+    /// Window pixels (as SDL reports the mouse) to design points.
+    void touchAtWindowPoint(engine::TouchPhase phase, int x, int y);
+    void updateFrameSize();
+    void showNotice(const std::string& text);
+    void expireNotice();
+    void waitForNextFrame();
+
+    HostOptions options_;
+    std::vector<InputEvent> script_;
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<engine::SdlRenderer> renderer_;
+    bool sdlVideo_ = false;
+    bool mouseDown_ = false;
+    bool background_ = false;
+    engine::Node* notice_ = nullptr;  // retained while shown
+    unsigned noticeFramesLeft_ = 0;
+    unsigned long long nextFrameAt_ = 0;  // performance-counter ticks
+};
+
+/// The package folder next to the executable's folder: <dir>/bin/dovrakel -> <dir>/package.
+std::string packageRootNextToExecutable();
+/// $XDG_DATA_HOME/dovrakel, or ~/.local/share/dovrakel when XDG_DATA_HOME is unset or relative.
+std::string defaultWritablePath();
+
+}  // namespace host

@@ -1,0 +1,166 @@
+// The loading screen: logo second, waiting for the host's folder, install and merge, the 30
+// arrivals behind the bar, the remote setting and the hand-over to the main menu.
+#include <gtest/gtest.h>
+
+#include "engine/AudioEngine.h"
+#include "engine/HttpClient.h"
+#include "engine/ProgressTimer.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+#include "shell/Globals.h"
+#include "shell/JavaBridge.h"
+#include "shell/LoadingScene.h"
+#include "shell/MainScene.h"
+#include "shell/SaveFixture.h"
+#include "shell/SaveStore.h"
+#include "support/loopback_http_server.h"
+
+using testing_support::stepFrames;
+
+namespace {
+
+class LoadingTest : public shell_testing::SaveTest {
+protected:
+    void SetUp() override {
+        SaveTest::SetUp();
+        engine::TextureCache::instance().reset();
+        engine::AudioEngine::instance().reset();
+        setRemoteSettingsHost("127.0.0.1:" + std::to_string(server.port()));
+        server.setRoute("/gamesetting/dovrakel/config.txt", 200, "1");
+        for (const char* picture : {"backGround/loading/logo.png", "backGround/loading/bg.png",
+                                    "backGround/loading/loading1.png", "backGround/loading/loading2.png"})
+            testing_support::writePng(package.file(picture), 64, 16);
+    }
+    void TearDown() override {
+        engine::Director::instance().reset();
+        engine::HttpClient::destroyInstance();
+        engine::TextureCache::instance().reset();
+        engine::SpriteFrameCache::instance().removeSpriteFrames();
+        engine::AudioEngine::instance().reset();
+        SaveTest::TearDown();
+    }
+    LoadingScene* start() {
+        engine::Scene* scene = LoadingScene::scene();
+        engine::Director::instance().runWithScene(scene);
+        stepFrames(1);  // entered
+        return static_cast<LoadingScene*>(scene->children().front());
+    }
+    bool onMainMenu() {
+        engine::Scene* s = engine::Director::instance().runningScene();
+        return s && !s->children().empty() && dynamic_cast<MainScene*>(s->children().front());
+    }
+    // Steps until the main menu shows (or a limit); returns the frames stepped.
+    int runUntilMainMenu(int limit = 600) {
+        int frames = 0;
+        while (!onMainMenu() && frames < limit) {
+            stepFrames(1);
+            ++frames;
+        }
+        return frames;
+    }
+    test_support::LoopbackHttpServer server;
+};
+
+TEST_F(LoadingTest, LogoForOneSecondThenTheLoadStepInstallsAndShowsTheEmptyBar) {
+    LoadingScene* loading = start();
+    stepFrames(58);
+    EXPECT_NE(loading->childByTag(10), nullptr) << "logo still up before the second is over";
+    EXPECT_EQ(loading->requestedCount, 0);
+    stepFrames(1);
+    EXPECT_EQ(loading->childByTag(10), nullptr);
+    ASSERT_NE(loading->progressBar, nullptr) << "the bar comes in the same frame";
+    EXPECT_EQ(loading->progressBar->percentage(), 0);
+    EXPECT_EQ(loading->requestedCount, 30);
+    EXPECT_EQ(loading->loadedCount, 0);
+    EXPECT_TRUE(testing_support::fileExists(savePath()));
+    EXPECT_TRUE(testing_support::fileExists(permanentPath()));
+    EXPECT_EQ(Jbframecache, &engine::SpriteFrameCache::instance());
+    EXPECT_EQ(MainSceneframecache, &engine::SpriteFrameCache::instance());
+}
+
+TEST_F(LoadingTest, WaitsForTheFolderKeepingTheLogoThenLoadsOnce) {
+    XMLRources.clear();
+    LoadingScene* loading = start();
+    stepFrames(180);
+    EXPECT_NE(loading->childByTag(10), nullptr);
+    EXPECT_EQ(loading->requestedCount, 0);
+    GetRource(data.path());
+    stepFrames(1);
+    EXPECT_EQ(loading->requestedCount, 30);
+    EXPECT_EQ(loading->childByTag(10), nullptr);
+    EXPECT_TRUE(testing_support::fileExists(savePath()));
+}
+
+TEST_F(LoadingTest, EveryPictureReportsOnceAndTheMenuComesExactlyAtTheThirtiethEvenWhenMissing) {
+    // The fixture package has none of the 30 pictures: each still reports back, with no texture.
+    LoadingScene* loading = start();
+    loading->retain();
+    std::vector<float> seen;
+    int frames = 0;
+    while (!onMainMenu() && frames < 600) {
+        stepFrames(1);
+        ++frames;
+        if (loading->progressBar && (seen.empty() || seen.back() != loading->progressBar->percentage()))
+            seen.push_back(loading->progressBar->percentage());
+    }
+    ASSERT_TRUE(onMainMenu());
+    EXPECT_EQ(loading->loadedCount, 30);
+    EXPECT_NEAR(seen.back(), 100.0f, 0.01f);
+    for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_GT(seen[i], seen[i - 1]);
+    auto calls = engine::AudioEngine::instance().calls();
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [](const std::string& c) { return c.rfind("playBackgroundMusic", 0) == 0; }),
+              1);
+    loading->release();
+}
+
+TEST_F(LoadingTest, RewardsFromBeforeTheInstallAreAppliedAfterTheMerge) {
+    sendInfoxx(40);
+    start();
+    stepFrames(59);
+    TiXmlDocument save;
+    ASSERT_TRUE(savestore::loadDocument(save, savePath()));
+    EXPECT_EQ(savestore::readNumber(savestore::child(savestore::child(save.RootElement(), "TotalSingle"), "ALLTotalCoin")),
+              40);
+    EXPECT_TRUE(IsintegralComing);
+}
+
+struct RemoteCase {
+    const char* name;
+    int status;
+    const char* body;
+    bool refused;
+    const char* expected;
+};
+std::ostream& operator<<(std::ostream& out, const RemoteCase& c) { return out << c.name; }
+
+class RemoteSetting : public LoadingTest, public ::testing::WithParamInterface<RemoteCase> {};
+
+TEST_P(RemoteSetting, OnlyASuccessfulBodysLastByteCounts) {
+    const RemoteCase& c = GetParam();
+    server.setRoute("/gamesetting/dovrakel/config.txt", c.status, c.body);
+    if (c.refused) {
+        std::string url = test_support::LoopbackHttpServer::refusedUrl();  // http://127.0.0.1:PORT/
+        url = url.substr(std::string("http://").size());
+        setRemoteSettingsHost(url.substr(0, url.find('/')));
+    }
+    // Held, so that leaving for the main menu does not drop the answer (that is tested below).
+    LoadingScene* loading = start();
+    loading->retain();
+    stepFrames(59);
+    ASSERT_TRUE(server.waitForRequests(c.refused ? 0 : 1));
+    for (int i = 0; i < 600 && engine::HttpClient::instance().pendingCount() > 0; ++i) stepFrames(1);
+    EXPECT_EQ(IsYoumi, c.expected);
+    loading->release();
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, RemoteSetting,
+                         ::testing::Values(RemoteCase{"one", 200, "1", false, "1"},
+                                           RemoteCase{"lastByte", 200, "ab1", false, "1"},
+                                           RemoteCase{"lineBreak", 200, "1\n", false, "\n"},
+                                           RemoteCase{"empty", 200, "", false, ""},
+                                           RemoteCase{"notFound", 404, "1", false, ""},
+                                           RemoteCase{"refused", 200, "1", true, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,51 @@
+// Draws placeholder pictures: a shape in the entry's colour with the entry's name written on it,
+// so a screenshot shows which picture is where. Also packs sheet frames onto one texture.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Manifest.h"
+
+struct SDL_Surface;
+typedef struct _TTF_Font TTF_Font;
+
+namespace placeholders {
+
+class Painter {
+public:
+    /// Without a readable font the pictures carry no text (a warning says so once).
+    explicit Painter(std::string fontPath);
+    ~Painter();
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
+
+    /// An RGBA surface of the picture's size; the caller frees it. Null when SDL fails.
+    SDL_Surface* paint(const Picture& picture);
+
+private:
+    TTF_Font* font(int pointSize);
+    void writeCaption(SDL_Surface* target, const std::string& text, bool nearBottom);
+
+    std::string fontPath_;
+    std::map<int, TTF_Font*> fonts_;
+    bool warned_ = false;
+};
+
+struct Placement {
+    int x = 0;
+    int y = 0;
+};
+
+/// Shelf-packs the frames (tallest first, then in manifest order) with `padding` pixels around
+/// each; returns each frame's top-left corner and the texture's size.
+std::vector<Placement> packFrames(const std::vector<Picture>& frames, int padding, int& width, int& height);
+
+/// Writes the surface as PNG, creating the folders on the way. False with a reason in `error`.
+bool savePng(SDL_Surface* surface, const std::string& path, std::string& error);
+
+/// The caption a picture shows: its file name without folder or extension.
+std::string captionFor(const std::string& name);
+
+}  // namespace placeholders
