@@ -18,7 +18,7 @@ using engine::Director;
 using engine::HttpClient;
 using engine::HttpRequest;
 using engine::HttpResponse;
-using test_support::LoopbackHttpServer;
+using testing_support::LoopbackHttpServer;
 
 /// What a callback saw, copied out of the response.
 struct Received {

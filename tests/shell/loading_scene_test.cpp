@@ -58,7 +58,7 @@ protected:
         }
         return frames;
     }
-    test_support::LoopbackHttpServer server;
+    testing_support::LoopbackHttpServer server;
 };
 
 TEST_F(LoadingTest, LogoForOneSecondThenTheLoadStepInstallsAndShowsTheEmptyBar) {
@@ -140,7 +140,7 @@ TEST_P(RemoteSetting, OnlyASuccessfulBodysLastByteCounts) {
     const RemoteCase& c = GetParam();
     server.setRoute("/gamesetting/dovrakel/config.txt", c.status, c.body);
     if (c.refused) {
-        std::string url = test_support::LoopbackHttpServer::refusedUrl();  // http://127.0.0.1:PORT/
+        std::string url = testing_support::LoopbackHttpServer::refusedUrl();  // http://127.0.0.1:PORT/
         url = url.substr(std::string("http://").size());
         setRemoteSettingsHost(url.substr(0, url.find('/')));
     }

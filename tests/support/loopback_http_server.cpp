@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <stdexcept>
 
-namespace test_support {
+namespace testing_support {
 
 namespace {
 
@@ -226,4 +226,4 @@ void LoopbackHttpServer::serve() {
         if (c.fd >= 0) ::close(c.fd);
 }
 
-}  // namespace test_support
+}  // namespace testing_support

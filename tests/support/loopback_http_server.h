@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace test_support {
+namespace testing_support {
 
 class LoopbackHttpServer {
 public:
@@ -71,4 +71,4 @@ private:
     std::thread thread_;
 };
 
-}  // namespace test_support
+}  // namespace testing_support
