@@ -14,6 +14,19 @@ mkdir -p "$out"
 # Numbers and switches are stored as base64 of their text.
 b64() { printf '%s' "$1" | base64 -w0; }
 
+# The level children of an attribute whose levels carry a value (coin) and a price (sjCoin).
+coin_levels() {
+    local id value cost effect effectY
+    while IFS='|' read -r id value cost effect effectY; do
+        echo "    <level id=\"$(b64 "$id")\">"
+        echo "      <coin>$(b64 "$value")</coin>"
+        echo "      <sjCoin>$(b64 "$cost")</sjCoin>"
+        echo "      <effect>$(esc "$effect")</effect>"
+        echo "      <effectY>$(esc "$effectY")</effectY>"
+        echo "    </level>"
+    done <<<"$1"
+}
+
 esc() {
     local s="$1"
     s="${s//&/&amp;}"
@@ -363,25 +376,11 @@ write_save() {
     done <<<"$SHIPS"
 
     echo "  <NLCLevel isUsed=\"$F\" sefLevel=\"$(b64 0)\">"
-    while IFS='|' read -r id value cost effect effectY; do
-        echo "    <level id=\"$(b64 "$id")\">"
-        echo "      <coin>$(b64 "$value")</coin>"
-        echo "      <sjCoin>$(b64 "$cost")</sjCoin>"
-        echo "      <effect>$(esc "$effect")</effect>"
-        echo "      <effectY>$(esc "$effectY")</effectY>"
-        echo "    </level>"
-    done <<<"$NLC_LEVELS"
+    coin_levels "$NLC_LEVELS"
     echo "  </NLCLevel>"
 
     echo "  <XYXLevel sefLevel=\"$(b64 0)\">"
-    while IFS='|' read -r id value cost effect effectY; do
-        echo "    <level id=\"$(b64 "$id")\">"
-        echo "      <coin>$(b64 "$value")</coin>"
-        echo "      <sjCoin>$(b64 "$cost")</sjCoin>"
-        echo "      <effect>$(esc "$effect")</effect>"
-        echo "      <effectY>$(esc "$effectY")</effectY>"
-        echo "    </level>"
-    done <<<"$XYX_LEVELS"
+    coin_levels "$XYX_LEVELS"
     echo "  </XYXLevel>"
 
     echo "  <SCFLevel sefLevel=\"$(b64 0)\">"
