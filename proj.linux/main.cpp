@@ -4,7 +4,22 @@
 
 #include "DesktopHost.h"
 #include "HostOptions.h"
+#include "engine/FileUtils.h"
 #include "shell/AppDelegate.h"
+#include "shell/JavaBridge.h"
+
+namespace {
+
+// The desktop plays the Java host's part: its CreateFile reports the writable folder.
+class DesktopApp : public AppDelegate {
+public:
+    bool applicationDidFinishLaunching() override {
+        GetRource(engine::FileUtils::instance().writablePath());
+        return AppDelegate::applicationDidFinishLaunching();
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     host::HostOptions options;
@@ -17,7 +32,7 @@ int main(int argc, char** argv) {
         std::printf("%s", host::hostUsage(argv[0]).c_str());
         return 0;
     }
-    AppDelegate app;
+    DesktopApp app;
     host::DesktopHost desktop(std::move(options));
     return desktop.run(app);
 }

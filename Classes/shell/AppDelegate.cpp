@@ -1,87 +1,50 @@
 #include "shell/AppDelegate.h"
 
-#include <cstdio>
-
+#include "engine/AudioEngine.h"
+#include "engine/Device.h"
 #include "engine/Director.h"
-#include "engine/Label.h"
-#include "engine/Menu.h"
-#include "engine/MenuItem.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteFrameCache.h"
+#include "engine/JniBridge.h"
+#include "engine/MobClickCpp.h"
+#include "shell/Globals.h"
+#include "shell/LoadingScene.h"
 
-namespace {
+#ifndef DOVRAKEL_ANALYTICS_KEY
+#define DOVRAKEL_ANALYTICS_KEY "000000000000000000000000"
+#endif
 
-// Not in the package: the file utility falls back to the system CJK font.
-constexpr const char* kDemoFont = "fonts/demo.ttf";
+const char* analyticsAppKey() { return DOVRAKEL_ANALYTICS_KEY; }
 
-// Lines the hosts' tests look for on stdout.
-void say(const char* line) {
-    std::printf("demo: %s\n", line);
-    std::fflush(stdout);
-}
+AppDelegate::AppDelegate() = default;
 
-// A colour layer, a few sprites and sheet frames from the placeholder package, a caption and one
-// button. The back key ends the director, so a host's loop can be seen to end.
-class DemoLayer : public engine::LayerColor {
-public:
-    static DemoLayer* create() { return engine::createObject<DemoLayer>(); }
+AppDelegate::~AppDelegate() { engine::AudioEngine::instance().end(); }
 
-    bool init() override {
-        if (!initWithColor({16, 48, 80, 255})) return false;
-        add(engine::Sprite::create("demo/panel.png"), 640, 400);
-        add(engine::Sprite::create("demo/submarine.png"), 640, 420);
-        add(engine::Sprite::create("demo/bubble.png"), 790, 500);
-        add(engine::Sprite::create("demo/bubble.png"), 840, 560);
-        if (engine::SpriteFrameCache::instance().addSpriteFramesWithFile("demo/fish.plist")) {
-            add(engine::Sprite::createWithSpriteFrameName("fish_red.png"), 220, 520);
-            add(engine::Sprite::createWithSpriteFrameName("fish_blue.png"), 1060, 300);
-            add(engine::Sprite::createWithSpriteFrameName("fish_green.png"), 300, 260);
-        }
-        add(engine::Label::create("Dovrakel engine demo", kDemoFont, 40), 640, 660);
-
-        auto* button = engine::MenuItemImage::create("demo/button.png", "demo/button_pressed.png",
-                                                     [](engine::Ref*) { say("button pressed"); });
-        if (button) {
-            button->setPosition(640, 150);
-            auto* menu = engine::Menu::create(button);
-            menu->setPosition(0, 0);
-            addChild(menu);
-        }
-        setKeypadEnabled(true);
-        return true;
-    }
-
-    void keyBackClicked() override {
-        say("back");
-        engine::Director::instance().end();
-    }
-
-private:
-    // A missing picture is logged by the loader; the demo shows the rest.
-    void add(engine::Node* node, float x, float y) {
-        if (!node) return;
-        node->setPosition(x, y);
-        addChild(node);
-    }
-};
-
-}  // namespace
+AppDelegate* AppDelegate::shared() { return dynamic_cast<AppDelegate*>(engine::Application::sharedApplication()); }
 
 bool AppDelegate::applicationDidFinishLaunching() {
     engine::Director& director = engine::Director::instance();
+    director.setContentScaleFactor(720.0f / 720.0f);
     director.view().setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::ExactFit);
+    director.setDisplayStats(false);
     director.setAnimationInterval(1.0 / 60);
-    engine::Scene* scene = engine::Scene::create();
-    scene->addChild(DemoLayer::create());
-    director.runWithScene(scene);
+    director.setDepthTest(false);
+    languageFlag = engine::Device::currentLanguage() == engine::LanguageType::Chinese ? 0 : 1;
+    engine::JniBridge::callStaticVoidMethod("com/varnesk/dovrakel/dovrakel", "CreateFile", "()V");
+    director.purgeCachedData();
+    director.runWithScene(LoadingScene::scene());
+    MobClickCpp::startWithAppkey(analyticsAppKey(), nullptr);
     return true;
 }
 
 void AppDelegate::applicationDidEnterBackground() {
-    say("background");
+    engine::Director::instance().stopAnimation();
+    engine::AudioEngine::instance().pauseBackgroundMusic();
+    isBackComing = ISrunding;
+    MobClickCpp::applicationDidEnterBackground();
 }
 
 void AppDelegate::applicationWillEnterForeground() {
-    say("foreground");
+    engine::Director::instance().startAnimation();
+    if (musicOn) engine::AudioEngine::instance().resumeBackgroundMusic();
+    if (effectsOn) engine::AudioEngine::instance().resumeAllEffects();
+    MobClickCpp::applicationWillEnterForeground();
 }

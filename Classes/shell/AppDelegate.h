@@ -1,13 +1,25 @@
-// The game's application: what the hosts create and run. For now it starts a small engine demo
-// scene; the game's own start-up takes its place later.
+// The game's application object: its start, background and foreground handlers, and the three
+// settings every screen reads through it (sound effects, music, language).
 #pragma once
 
 #include "engine/Application.h"
 
 class AppDelegate : public engine::Application {
 public:
-    /// Sets the 1280 x 720 design resolution (exact fit), 60 frames a second, and shows the demo.
+    AppDelegate();
+    ~AppDelegate() override;
+
+    /// The shared application as the game's own object; null when there is none.
+    static AppDelegate* shared();
+
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+
+    bool effectsOn = true;  ///< sound effects on; true at every start, never saved
+    bool musicOn = true;    ///< background music on; true at every start, never saved
+    int languageFlag = 0;   ///< 0 for a Chinese device language, else 1
 };
+
+/// The analytics application key (a setting of the build).
+const char* analyticsAppKey();

@@ -7,7 +7,9 @@
 
 #include "engine/Application.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/JniBridge.h"
+#include "engine/TextureCache.h"
 #include "shell/AppDelegate.h"
 
 namespace {
@@ -36,7 +38,17 @@ extern "C" {
 
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     engine::JniBridge::setJavaVM(vm);
-    return JNI_VERSION_1_6;
+    return JNI_VERSION_1_4;
+}
+
+/// Where the host keeps the package's assets (on a phone the engine reads them from the APK).
+JNIEXPORT void JNICALL Java_com_varnesk_dovrakel_GameRenderer_nativeSetPackagePath(JNIEnv* env, jobject,
+                                                                                jstring path) {
+    if (!env || !path) return;
+    const char* chars = env->GetStringUTFChars(path, nullptr);
+    if (!chars) return;
+    engine::FileUtils::instance().setPackageRoot(chars);
+    env->ReleaseStringUTFChars(path, chars);
 }
 
 /// The surface was created: the first time the game starts; after a lost GL context the surface
@@ -46,7 +58,13 @@ JNIEXPORT void JNICALL Java_com_varnesk_dovrakel_GameRenderer_nativeInit(JNIEnv*
     engine::Director& d = director();
     if (!gApp) d.renderQueue().markRenderThread();
     d.view().setFrameSize(static_cast<float>(width), static_cast<float>(height));
-    if (gApp) return;
+    if (gApp) {
+        // The GL context was re-created: textures come back from their files, and the game hears
+        // that the renderer is in front again. No second application, no second start.
+        engine::TextureCache::instance().reloadAllTextures();
+        d.notificationCenter().post("event_come_to_foreground");
+        return;
+    }
     gApp = new AppDelegate();
     gApp->run();
 }

@@ -1,0 +1,56 @@
+// The loading screen's load step with the placeholder package: install and merge the documents,
+// queue the 30 pictures (and load the rest at once), until the last one has arrived and the main
+// menu replaces the screen.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/HttpClient.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+#include "shell/Globals.h"
+#include "shell/LoadingScene.h"
+#include "shell/MainScene.h"
+
+namespace {
+
+bool onMainMenu() {
+    engine::Scene* s = engine::Director::instance().runningScene();
+    return s && !s->children().empty() && dynamic_cast<MainScene*>(s->children().front());
+}
+
+void BM_LoadStep(benchmark::State& state) {
+    char pattern[] = "/tmp/dovrakel-bench-XXXXXX";
+    std::string data = mkdtemp(pattern);
+    engine::FileUtils::instance().setPackageRoot(DOVRAKEL_PACKAGE_DIR);
+    XMLRources = data;
+    setRemoteSettingsHost("127.0.0.1:9");  // refused at once: no network in a benchmark
+    engine::Director& director = engine::Director::instance();
+    for (auto _ : state) {
+        state.PauseTiming();
+        director.reset();
+        engine::HttpClient::destroyInstance();
+        engine::SpriteFrameCache::instance().reset();
+        engine::TextureCache::instance().reset();
+        engine::AudioEngine::instance().reset();
+        engine::Scene* scene = LoadingScene::scene();
+        auto* loading = static_cast<LoadingScene*>(scene->children().front());
+        director.runWithScene(scene);
+        director.mainLoop(1.0f / 60);
+        state.ResumeTiming();
+        loading->loadImages(0);
+        while (!onMainMenu()) director.mainLoop(1.0f / 60);
+    }
+    director.reset();
+    engine::HttpClient::destroyInstance();
+    engine::TextureCache::instance().reset();
+    std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_LoadStep)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
