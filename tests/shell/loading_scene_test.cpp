@@ -125,6 +125,17 @@ TEST_F(LoadingTest, RewardsFromBeforeTheInstallAreAppliedAfterTheMerge) {
     EXPECT_TRUE(IsintegralComing);
 }
 
+TEST_F(LoadingTest, AnAnswerStillOnItsWayWhenTheMenuTakesOverIsDropped) {
+    server.setRoute("/gamesetting/dovrakel/config.txt", 200, "1", /*hold=*/true);
+    start();
+    stepFrames(59);
+    ASSERT_TRUE(server.waitForRequests(1));
+    ASSERT_LT(runUntilMainMenu(), 600);
+    server.releaseHeld();
+    stepFrames(30);
+    EXPECT_EQ(IsYoumi, "");
+}
+
 struct RemoteCase {
     const char* name;
     int status;

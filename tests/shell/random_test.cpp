@@ -7,6 +7,7 @@
 #include "engine/Clock.h"
 #include "shell/RandomUtils.h"
 #include "shell/VisibleRect.h"
+#include "tasks/ShipNames.h"
 #include "support/Headless.h"
 
 namespace {
@@ -65,6 +66,13 @@ TEST_F(RandomTest, VisibleRectIsFilledOnceAndKept) {
     engine::Director::instance().view().setDesignResolutionSize(800, 600, engine::ResolutionPolicy::ExactFit);
     EXPECT_EQ(VisibleRect::getVisibleRect(), r);
     VisibleRect::resetForTests();
+}
+
+TEST(ShipNames, EachSubmarineHasItsElementAndOthersNone) {
+    const char* names[] = {"PTLevel", "FYLevel", "HJLevel", "CLLevel", "FHLevel", "SZLevel"};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(getWhichShip(i), names[i]);
+    EXPECT_EQ(getWhichShip(-1), "");
+    EXPECT_EQ(getWhichShip(6), "");
 }
 
 }  // namespace
