@@ -8,4 +8,5 @@ public:
     static engine::Scene* scene();
     static MainScene* create();
     bool init() override;
+    void setHaveClose() {}
 };

@@ -1,11 +1,11 @@
-// The tasks, achievements and statistics screen. For now a plain screen.
+// The tasks, achievements and statistics screen. For now a plain screen that goes back to the main menu.
 #pragma once
 
-#include "engine/Scene.h"
+#include "shell/BackToMenuLayer.h"
 
-class TaskAchieveLayer : public engine::Layer {
+class TaskAchieveLayer : public BackToMenuLayer {
 public:
-    static engine::Scene* scene();
-    static TaskAchieveLayer* create();
-    bool init() override { return Layer::init(); }
+    static engine::Scene* scene() { return sceneWith<TaskAchieveLayer>(); }
+    static TaskAchieveLayer* create() { return engine::createObject<TaskAchieveLayer>(); }
+    bool init() override { return initWithTitle("Tasks"); }
 };
