@@ -1,0 +1,77 @@
+#include "run/GameMain.h"
+
+#include <iterator>
+
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "shell/AppDelegate.h"
+#include "shell/Globals.h"
+#include "shell/MainScene.h"
+
+namespace {
+// The skill sound of each ship that has a skill (index 1 to 4).
+constexpr const char* kSkillSounds[] = {nullptr, "soundfx/05FHZjn.ogg", "soundfx/07HJ.ogg",
+                                        "soundfx/04CLjn.ogg", "soundfx/06FHjn.ogg"};
+}  // namespace
+
+engine::Scene* GameMain::scene() {
+    engine::Scene* scene = engine::Scene::create();
+    if (!scene) return nullptr;
+    if (GameMain* layer = GameMain::create()) scene->addChild(layer, 0);
+    return scene;
+}
+
+GameMain* GameMain::create() {
+    return engine::createObject<GameMain>();
+}
+
+GameMain::GameMain() {
+    ISrunding = true;
+}
+
+GameMain::~GameMain() {
+    ISrunding = false;
+}
+
+bool GameMain::init() {
+    if (!Layer::init()) return false;
+    app = AppDelegate::shared();
+    if (!app) return false;
+    setTouchEnabled(true);
+    setKeypadEnabled(true);
+    return true;
+}
+
+void GameMain::DoubleClicked() {
+    if (chargeCount < coinsToCharge) return;
+    chargeCount = 0;
+    if (skillValue == 0) return;
+    if (app && app->effectsOn && shipUsed >= 1 && shipUsed < static_cast<int>(std::size(kSkillSounds)))
+        skillSoundId = engine::AudioEngine::instance().playEffect(kSkillSounds[shipUsed], true);
+}
+
+void GameMain::registerWithTouchDispatcher() {
+    engine::Director::instance().touchDispatcher().addTargetedDelegate(this, kRunTouchPriority, true);
+}
+
+bool GameMain::touchBegan(engine::Touch* touch) {
+    (void)touch;
+    if (crashed) return false;
+    fingerDown = true;
+    return true;
+}
+
+void GameMain::touchEnded(engine::Touch* touch) {
+    (void)touch;
+    fingerDown = false;
+}
+
+void GameMain::touchCancelled(engine::Touch* touch) {
+    touchEnded(touch);
+}
+
+void GameMain::keyBackClicked() {
+    if (leaving_) return;
+    leaving_ = true;
+    engine::Director::instance().replaceScene(MainScene::scene());
+}
