@@ -1,0 +1,175 @@
+package com.varnesk.dovrakel;
+
+import java.io.IOException;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.Base64;
+import java.util.Comparator;
+import java.util.concurrent.atomic.AtomicReference;
+import java.util.stream.Stream;
+import javax.xml.parsers.DocumentBuilderFactory;
+import org.w3c.dom.Document;
+import org.w3c.dom.Element;
+import org.w3c.dom.Node;
+
+/**
+ * Plays the Java host against the real library: starts the game on this thread (its render thread),
+ * waits for the save documents in the reported folder and checks that rewards sent before and after
+ * they exist, from this thread and from another, end up in both documents.
+ *
+ * <p>Usage: JavaHostTest LIBRARY PACKAGE_DIR. Exits 0 on success, 1 with a message on failure.
+ */
+public final class JavaHostTest {
+    private static final String SAVE_FILE = "comvarneskdovrakel.xml";
+    private static final String PERMANENT_FILE = "PermanentData.xml";
+    // The loading screen installs the documents a second after the start (60 frames of 1/60 s).
+    private static final int MAX_FRAMES_UNTIL_DOCUMENTS = 600;
+    // Work handed over from another thread runs at the start of the next frame.
+    private static final int FRAMES_AFTER_REWARDS = 3;
+
+    private static final int EARLY_COINS = 7;
+    private static final int LATE_COINS = 50;
+    private static final int SMKS_REWARD = 2;
+
+    private static final class Failure extends Exception {
+        private static final long serialVersionUID = 1L;
+
+        Failure(String message) { super(message); }
+    }
+
+    private JavaHostTest() {}
+
+    public static void main(String[] args) {
+        if (args.length != 2) {
+            System.err.println("usage: JavaHostTest LIBRARY PACKAGE_DIR");
+            System.exit(2);
+        }
+        int code;
+        try {
+            run(args[0], args[1]);
+            System.out.println("java host: ok");
+            deleteFolder(dovrakel.folder);
+            code = 0;
+        } catch (Failure | RuntimeException | Error e) {
+            System.err.println("java host: FAILED: " + e.getMessage());
+            if (!(e instanceof Failure)) e.printStackTrace();
+            if (dovrakel.folder != null)
+                System.err.println("java host: documents kept in " + dovrakel.folder);
+            code = 1;
+        }
+        System.exit(code);
+    }
+
+    private static void run(String library, String packageDir) throws Failure {
+        System.load(library);
+        GameRenderer.nativeSetPackagePath(packageDir);
+        GameRenderer.nativeInit(1280, 720);
+
+        check(dovrakel.createFileError == null,
+            "CreateFile could not make its folder: " + dovrakel.createFileError);
+        check(dovrakel.createFileCalls.get() == 1,
+            "the start called CreateFile " + dovrakel.createFileCalls.get() + " times, expected once");
+        Path folder = dovrakel.folder;
+        Path save = folder.resolve(SAVE_FILE);
+        Path permanent = folder.resolve(PERMANENT_FILE);
+
+        // Too early: the documents are not there yet, so the library has to hold this one.
+        jniHelper.SendInfoForintegral(EARLY_COINS);
+        check(!Files.exists(save) && !Files.exists(permanent), "the documents exist before the first frame");
+
+        int frames = 0;
+        while (!(Files.exists(save) && Files.exists(permanent))) {
+            check(frames < MAX_FRAMES_UNTIL_DOCUMENTS,
+                "no save documents in " + folder + " after " + MAX_FRAMES_UNTIL_DOCUMENTS + " frames");
+            GameRenderer.nativeRender();
+            ++frames;
+        }
+        System.out.println("java host: documents installed after " + frames + " frames");
+        expectCounters(save, permanent, EARLY_COINS, 0, "once the documents were installed");
+
+        // The about screen's version report must reach its native too.
+        dovrakel.getAppVersion();
+
+        AtomicReference<Throwable> hostThreadError = new AtomicReference<>();
+        Thread hostThread = new Thread(() -> jniHelper.SendInfoForintegral(LATE_COINS), "host-reward");
+        hostThread.setUncaughtExceptionHandler((t, e) -> hostThreadError.set(e));
+        hostThread.start();
+        try {
+            hostThread.join();
+        } catch (InterruptedException e) {
+            throw new Failure("interrupted while waiting for the host thread");
+        }
+        if (hostThreadError.get() != null)
+            throw new Failure("SendInfoForintegral on another thread threw " + hostThreadError.get());
+        // Game state belongs to the render thread: nothing is written until it runs a frame.
+        expectCounters(save, permanent, EARLY_COINS, 0, "before a frame ran the other thread's reward");
+
+        jniHelper.SendInfo();
+        for (int i = 0; i < FRAMES_AFTER_REWARDS; ++i) GameRenderer.nativeRender();
+        expectCounters(save, permanent, EARLY_COINS + LATE_COINS, SMKS_REWARD, "after both rewards");
+    }
+
+    private static void expectCounters(Path save, Path permanent, int coins, int smks, String when)
+        throws Failure {
+        Element saveTotals = section(save, "TotalSingle");
+        Element permanentTotals = section(permanent, "TotalData");
+        expectNumber(saveTotals, save, "ALLTotalCoin", coins, when);
+        expectNumber(saveTotals, save, "AllTotalSMKS", smks, when);
+        expectNumber(permanentTotals, permanent, "ALLTotalCoin", coins, when);
+        expectNumber(permanentTotals, permanent, "AllTotalSMKS", smks, when);
+    }
+
+    private static void expectNumber(Element parent, Path file, String name, int expected, String when)
+        throws Failure {
+        int actual = number(parent, file, name);
+        check(actual == expected,
+            file.getFileName() + ": " + name + " is " + actual + " " + when + ", expected " + expected);
+    }
+
+    /** The element `name` directly under the document's root. */
+    private static Element section(Path file, String name) throws Failure {
+        Document document;
+        try {
+            document = DocumentBuilderFactory.newInstance().newDocumentBuilder().parse(file.toFile());
+        } catch (Exception e) {
+            throw new Failure("cannot parse " + file + ": " + e);
+        }
+        Element found = child(document.getDocumentElement(), name);
+        if (found == null) throw new Failure(file.getFileName() + " has no " + name);
+        return found;
+    }
+
+    /** A counter: base64 of its decimal text. */
+    private static int number(Element parent, Path file, String name) throws Failure {
+        Element counter = child(parent, name);
+        if (counter == null) throw new Failure(file.getFileName() + " has no " + name);
+        String encoded = counter.getTextContent().trim();
+        try {
+            String decimal = new String(Base64.getDecoder().decode(encoded), StandardCharsets.US_ASCII);
+            return Integer.parseInt(decimal);
+        } catch (IllegalArgumentException e) {
+            throw new Failure(
+                file.getFileName() + ": " + name + " holds '" + encoded + "', not base64 of a number");
+        }
+    }
+
+    private static Element child(Element parent, String name) {
+        for (Node n = parent.getFirstChild(); n != null; n = n.getNextSibling())
+            if (n instanceof Element && ((Element) n).getTagName().equals(name)) return (Element) n;
+        return null;
+    }
+
+    private static void check(boolean condition, String message) throws Failure {
+        if (!condition) throw new Failure(message);
+    }
+
+    private static void deleteFolder(Path folder) {
+        if (folder == null) return;
+        try (Stream<Path> paths = Files.walk(folder)) {
+            paths.sorted(Comparator.reverseOrder()).forEach(p -> p.toFile().delete());
+        } catch (IOException e) {
+            System.err.println("java host: could not remove " + folder + ": " + e);
+        }
+    }
+}

@@ -1,0 +1,41 @@
+package com.varnesk.dovrakel;
+
+import java.io.IOException;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.concurrent.atomic.AtomicInteger;
+
+/**
+ * The host's static methods the library calls into. This stand-in writes into a temporary folder
+ * and counts the calls so the test can check them.
+ */
+public final class dovrakel {
+    static final int VERSION_CODE = 1;
+    static final String VERSION_NAME = "1.0";
+
+    static final AtomicInteger createFileCalls = new AtomicInteger();
+    static final AtomicInteger offerWallCalls = new AtomicInteger();
+    static volatile Path folder;
+    static volatile IOException createFileError;
+
+    private dovrakel() {}
+
+    /** Called once at start: makes the writable folder and reports it. */
+    public static void CreateFile() {
+        createFileCalls.incrementAndGet();
+        try {
+            folder = Files.createTempDirectory("dovrakel-host");
+        } catch (IOException e) {
+            // The library swallows Java exceptions; keep it for the test's message.
+            createFileError = e;
+            return;
+        }
+        jniHelper.SendVersionResource(folder.toString());
+    }
+
+    /** Called by the about screen. */
+    public static void getAppVersion() { jniHelper.SendVersion(VERSION_CODE, VERSION_NAME); }
+
+    /** Called by the coin shop; a phone would open the offer wall. */
+    public static void showOfferWallStatic() { offerWallCalls.incrementAndGet(); }
+}

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Runs the Java host test: a JVM loads libdovrakel.so, plays the host and checks the save documents.
+# A JVM cannot load a library built with sanitizers (it lacks their runtime), so this builds its own
+# plain Debug copy of the library and the package in BUILD_DIR, then the Java classes.
+#
+# Usage: run_java_host.sh SOURCE_DIR BUILD_DIR [CMAKE_GENERATOR [C_COMPILER CXX_COMPILER]]
+set -euo pipefail
+
+if [ $# -lt 2 ]; then
+    echo "usage: $0 SOURCE_DIR BUILD_DIR [CMAKE_GENERATOR [C_COMPILER CXX_COMPILER]]" >&2
+    exit 2
+fi
+src=$1
+build=$2
+generator=${3:-}
+cc=${4:-}
+cxx=${5:-}
+
+# Run from a make-driven ctest, the outer make's job server settings would leak into the nested build.
+unset MAKEFLAGS MFLAGS MAKELEVEL
+
+find_tool() {
+    if [ -n "${JAVA_HOME:-}" ] && [ -x "$JAVA_HOME/bin/$1" ]; then
+        echo "$JAVA_HOME/bin/$1"
+    elif command -v "$1" >/dev/null; then
+        command -v "$1"
+    else
+        echo "java host: no $1 in JAVA_HOME ('${JAVA_HOME:-}') or PATH" >&2
+        exit 1
+    fi
+}
+javac=$(find_tool javac)
+java=$(find_tool java)
+
+configure=(-S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DDOVRAKEL_SANITIZE=OFF -DDOVRAKEL_TESTS=OFF
+    -DDOVRAKEL_BENCH=OFF)
+# A generator is fixed when a build folder is first made.
+[ -n "$generator" ] && [ ! -f "$build/CMakeCache.txt" ] && configure+=(-G "$generator")
+[ -n "$cc" ] && configure+=(-DCMAKE_C_COMPILER="$cc")
+[ -n "$cxx" ] && configure+=(-DCMAKE_CXX_COMPILER="$cxx")
+
+echo "java host: building the library without sanitizers in $build"
+mkdir -p "$build"
+# Quiet unless it fails: the build's output would bury the test's.
+cmake "${configure[@]}" >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
+cmake --build "$build" --target dovrakel placeholder_package -j "$(nproc)" >"$build/build.log" 2>&1 ||
+    { cat "$build/build.log"; exit 1; }
+
+classes="$build/java-classes"
+rm -rf "$classes"
+mkdir -p "$classes"
+"$javac" -Xlint:all -Werror -d "$classes" "$src"/tests/jni/com/varnesk/dovrakel/*.java
+
+# -Xcheck:jni has the VM check the library's JNI calls: it aborts on the grave faults and only warns
+# on the others (a call made with an exception pending), so the warnings fail the test too.
+log="$build/java-host.log"
+status=0
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+    "$java" -Xcheck:jni -cp "$classes" com.varnesk.dovrakel.JavaHostTest \
+    "$build/lib/libdovrakel.so" "$build/package" >"$log" 2>&1 || status=$?
+cat "$log"
+if [ "$status" -eq 0 ] && grep -q "WARNING in native method" "$log"; then
+    echo "java host: FAILED: the VM reported a misused JNI call" >&2
+    status=1
+fi
+exit "$status"
