@@ -1,0 +1,47 @@
+// The base of every world object that owns a physics body: the node is drawn where its body is,
+// at the body's position times kPtmRatio and at the body's angle. Physics moves it, not actions.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/Node.h"
+
+class b2Body;
+
+/// Points per metre between the physics world and the screen.
+inline constexpr float kPtmRatio = 32.0f;
+
+/// Node-to-parent transform of a node drawn at the body: the node's anchor point lands on the
+/// body's position (in points) and the node turns with the body, counter-clockwise.
+engine::AffineTransform bodyTransform(const b2Body& body, engine::Vec2 anchorInPoints,
+                                      bool ignoreAnchorForPosition);
+
+/// Value for b2BodyDef::userData.pointer that names `node` as the body's owner.
+std::uintptr_t bodyOwnerData(engine::Node* node);
+/// The node that owns the body (its user data); null for a body without one, such as the walls.
+engine::Node* bodyOwner(b2Body* body);
+
+/// `Base` is engine::Node or one of its kinds (a sprite). While it has a body, the node's own
+/// position, rotation and scale are ignored for drawing.
+template <class Base>
+class BodyFollower : public Base {
+public:
+    using Base::Base;
+
+    b2Body* followedBody() const { return followedBody_; }
+    /// The body to follow; the node stays where its own position puts it while there is none.
+    void setFollowedBody(b2Body* body) { followedBody_ = body; }
+
+    /// Computed from the body on every query, so the node is never drawn a frame late.
+    engine::AffineTransform nodeToParentTransform() const override {
+        if (!followedBody_) return Base::nodeToParentTransform();
+        return bodyTransform(*followedBody_, this->anchorPointInPoints(),
+                             this->isIgnoreAnchorPointForPosition());
+    }
+
+    /// Always true: the body may have moved since the last frame.
+    bool isDirty() const { return true; }
+
+private:
+    b2Body* followedBody_ = nullptr;
+};
