@@ -1,6 +1,7 @@
 // The Android library loaded as the Java host loads it: its renderer natives are exported under
-// the names the Java class declares, and lifecycle and key calls from the UI thread reach the
-// game on the render thread, also while the game is stopped in the background.
+// the names the Java class declares, lifecycle and key calls from the UI thread reach the game on
+// the render thread, also while the game is stopped in the background, and a second surface does
+// not start the game again.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <jni.h>
@@ -11,6 +12,28 @@
 namespace {
 
 constexpr const char* kPrefix = "Java_com_varnesk_dovrakel_GameRenderer_";
+constexpr const char* kAnalyticsStart = "[analytics] startWithAppkey";
+
+/// Just enough of a JNI environment for a native that reads one string argument: every string
+/// reads as the generated package's folder.
+class PackagePathEnv {
+public:
+    PackagePathEnv() {
+        functions_.GetStringUTFChars = [](JNIEnv*, jstring, jboolean* isCopy) -> const char* {
+            if (isCopy) *isCopy = JNI_FALSE;
+            return DOVRAKEL_PACKAGE_DIR;
+        };
+        functions_.ReleaseStringUTFChars = [](JNIEnv*, jstring, const char*) {};
+        env_.functions = &functions_;
+    }
+    JNIEnv* env() { return &env_; }
+    /// Any non-null reference will do: the environment above never looks at it.
+    jstring path() { return reinterpret_cast<jstring>(this); }
+
+private:
+    JNINativeInterface_ functions_{};
+    JNIEnv env_{};
+};
 
 class AndroidLibrary : public testing::Test {
 protected:
@@ -31,50 +54,80 @@ protected:
     void* handle_ = nullptr;
 };
 
+std::size_t occurrences(const std::string& text, const std::string& word) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++count;
+    return count;
+}
+
 TEST_F(AndroidLibrary, ExportsTheLoadHookAndEveryRendererNative) {
     EXPECT_NE(dlsym(handle_, "JNI_OnLoad"), nullptr);
-    for (const char* name :
-         {"nativeInit", "nativeRender", "nativeTouchesBegin", "nativeTouchesMove", "nativeTouchesEnd",
-          "nativeTouchesCancel", "nativeOnBackPressed", "nativeOnPause", "nativeOnResume"})
+    for (const char* name : {"nativeSetPackagePath", "nativeInit", "nativeRender", "nativeTouchesBegin",
+                             "nativeTouchesMove", "nativeTouchesEnd", "nativeTouchesCancel",
+                             "nativeOnBackPressed", "nativeOnPause", "nativeOnResume"})
         EXPECT_NE(native<void*>(name), nullptr) << name;
 }
 
-TEST_F(AndroidLibrary, LifecycleAndBackKeyFromTheUiThreadReachTheGameOnTheRenderThread) {
+// The only test that starts the library's game: its application lives as long as the process.
+TEST_F(AndroidLibrary, LifecycleFromTheUiThreadReachesTheGameOnTheRenderThreadWhichStartsOnce) {
+    using SetPath = void (*)(JNIEnv*, jobject, jstring);
     using Init = void (*)(JNIEnv*, jobject, jint, jint);
     using Call = void (*)(JNIEnv*, jobject);
     auto onLoad = reinterpret_cast<jint (*)(JavaVM*, void*)>(dlsym(handle_, "JNI_OnLoad"));
+    auto setPath = native<SetPath>("nativeSetPackagePath");
     auto init = native<Init>("nativeInit");
     auto render = native<Call>("nativeRender");
     auto pause = native<Call>("nativeOnPause");
     auto resume = native<Call>("nativeOnResume");
     auto back = native<Call>("nativeOnBackPressed");
-    ASSERT_TRUE(onLoad && init && render && pause && resume && back);
+    ASSERT_TRUE(onLoad && setPath && init && render && pause && resume && back);
     auto fromUiThread = [](Call call) { std::thread([call] { call(nullptr, nullptr); }).join(); };
+    // Everything the game printed, for the count of starts at the end.
+    std::string all;
+    auto captured = [&all] {
+        std::string out = testing::internal::GetCapturedStdout();
+        all += out;
+        return out;
+    };
 
-    EXPECT_EQ(onLoad(nullptr, nullptr), JNI_VERSION_1_6);
+    EXPECT_EQ(onLoad(nullptr, nullptr), JNI_VERSION_1_4);
+    PackagePathEnv env;
+    setPath(env.env(), nullptr, env.path());  // so the loading screen has its pictures
+    testing::internal::CaptureStdout();
     init(nullptr, nullptr, 1920, 1080);  // this thread becomes the render thread
     render(nullptr, nullptr);
+    EXPECT_EQ(captured(), std::string(kAnalyticsStart) + " key(24 chars) channel none\n");
 
     testing::internal::CaptureStdout();
     fromUiThread(pause);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "nothing runs off the render thread";
+    EXPECT_EQ(captured(), "") << "nothing runs off the render thread";
     testing::internal::CaptureStdout();
     render(nullptr, nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "demo: background\n");
+    EXPECT_EQ(captured(), "[analytics] applicationDidEnterBackground\n");
 
     // Stopped in the background the game steps no frames, yet the resume must get through.
     testing::internal::CaptureStdout();
     fromUiThread(resume);
     render(nullptr, nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "demo: foreground\n");
+    EXPECT_EQ(captured(), "[analytics] applicationWillEnterForeground\n");
 
-    // A second surface (after a lost GL context) does not start the game again: the running
-    // one still answers, once.
+    // A second surface (after a lost GL context) reloads the textures but neither makes a second
+    // application (which would throw) nor starts the game again.
     testing::internal::CaptureStdout();
     init(nullptr, nullptr, 1280, 720);
+    render(nullptr, nullptr);
+    EXPECT_EQ(captured(), "");
+
+    // The loading screen does nothing with the back key; it still gets there without harm, and
+    // the game keeps answering.
+    testing::internal::CaptureStdout();
     fromUiThread(back);
     render(nullptr, nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "demo: back\n");
+    fromUiThread(pause);
+    render(nullptr, nullptr);
+    EXPECT_EQ(captured(), "[analytics] applicationDidEnterBackground\n");
+
+    EXPECT_EQ(occurrences(all, kAnalyticsStart), 1u) << all;
 }
 
 }  // namespace

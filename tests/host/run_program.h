@@ -13,7 +13,8 @@ namespace host_tests {
 
 struct ProgramRun {
     int exitCode = -1;   ///< -1 when it did not exit normally
-    std::string output;  ///< stdout and stderr together
+    std::string out;     ///< stdout alone, so its lines are never cut by a log line
+    std::string output;  ///< stdout, then stderr
 };
 
 inline std::string shellQuoted(const std::string& word) {
@@ -22,17 +23,19 @@ inline std::string shellQuoted(const std::string& word) {
     return quoted + "'";
 }
 
-/// Runs `program args...` with its output captured into a file of `dir`.
+/// Runs `program args...` with its output captured into files of `dir`.
 inline ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args,
                              const std::string& dir) {
     std::string command = shellQuoted(program);
     for (const std::string& a : args) command.append(" ").append(shellQuoted(a));
-    const std::string log = dir + "/program-output.txt";
-    command.append(" > ").append(shellQuoted(log)).append(" 2>&1");
+    const std::string outLog = dir + "/program-stdout.txt";
+    const std::string errLog = dir + "/program-stderr.txt";
+    command.append(" > ").append(shellQuoted(outLog)).append(" 2> ").append(shellQuoted(errLog));
     int status = std::system(command.c_str());
     ProgramRun run;
     run.exitCode = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.output = testing_support::readFile(log);
+    run.out = testing_support::readFile(outLog);
+    run.output = run.out + testing_support::readFile(errLog);
     return run;
 }
 

@@ -1,0 +1,95 @@
+// The desktop host run in process, headless, with the engine demo: it draws the scene into a
+// screenshot, delivers scripted touches to the menu only once the scene runs and only on the button,
+// and passes lifecycle changes and the back key on in order, the back key ending the run.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "DemoApp.h"
+#include "DesktopHost.h"
+#include "HostOptions.h"
+#include "engine/FileUtils.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using host_tests::DemoApp;
+using testing_support::TempDir;
+using testing_support::writeFile;
+using Lines = std::vector<std::string>;
+
+class DemoOnTheDesktopHost : public testing::Test {
+protected:
+    void TearDown() override {
+        // The host leaves the folders it set; the next test's host sets its own.
+        engine::FileUtils::instance().reset();
+    }
+
+    /// Runs the demo for `frames` frames with `script` as scripted input; the host's exit code.
+    int run(unsigned frames, const std::string& script, const std::string& screenshot = "") {
+        host::HostOptions options;
+        options.headless = true;
+        options.frames = frames;
+        options.dataDir = dir_.file("data");
+        options.screenshot = screenshot;
+        if (!script.empty()) {
+            writeFile(dir_.file("input.txt"), script);
+            options.inputScript = dir_.file("input.txt");
+        }
+        return host::DesktopHost(std::move(options)).run(app_);
+    }
+
+    TempDir dir_;
+    DemoApp app_;
+};
+
+TEST_F(DemoOnTheDesktopHost, DrawsTheDemoIntoA1280x720Screenshot) {
+    const std::string png = dir_.file("out.png");
+    ASSERT_EQ(run(120, "", png), 0);
+
+    SDL_Surface* loaded = IMG_Load(png.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->w, 1280);
+    EXPECT_EQ(shot->h, 720);
+    // A corner shows the demo's sea colour and the middle of the button its green: the scene and
+    // the package's pictures were drawn, not a blank frame.
+    auto pixel = [&](int x, int y) {
+        const auto* p = static_cast<const Uint8*>(shot->pixels) + y * shot->pitch + x * 4;
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(pixel(5, 5), (std::vector<int>{16, 48, 80}));
+    EXPECT_EQ(pixel(530, 720 - 150), (std::vector<int>{0x2f, 0x8f, 0x4f}));
+    SDL_FreeSurface(shot);
+}
+
+TEST_F(DemoOnTheDesktopHost, AScriptedTapOnTheButtonReachesItsCallback) {
+    // Lifted a little off centre, still on the 260 x 90 button at 640,150.
+    ASSERT_EQ(run(120, "# press and lift on the button\n5 down 640 150\n6 up 650 140\n"), 0);
+    EXPECT_EQ(app_.lines(), Lines{"button pressed"});
+}
+
+TEST_F(DemoOnTheDesktopHost, TouchesOffTheButtonOrBeforeTheSceneStartsDoNotPressIt) {
+    // Frame 0 comes before the scene has entered; 300,150 is beside the button; the last touch
+    // starts on the button but is lifted off it.
+    ASSERT_EQ(run(120,
+                  "0 down 640 150\n0 up 640 150\n5 down 300 150\n6 up 300 150\n"
+                  "10 down 640 150\n11 move 640 400\n12 up 640 400\n"),
+              0);
+    EXPECT_EQ(app_.lines(), Lines{});
+}
+
+TEST_F(DemoOnTheDesktopHost, LifecycleAndBackKeyReachTheAppInOrderAndBackEndsTheRun) {
+    // The repeated background is one change; the background after the back key would be heard
+    // only if the run went on past it.
+    ASSERT_EQ(run(120, "10 background\n11 background\n20 foreground\n30 back\n40 background\n"), 0);
+    EXPECT_EQ(app_.lines(), (Lines{"background", "foreground", "back"}));
+}
+
+}  // namespace
