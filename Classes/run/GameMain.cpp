@@ -1,9 +1,12 @@
 #include "run/GameMain.h"
 
+#include <box2d/box2d.h>
+
 #include <iterator>
 
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
+#include "engine/SpriteBatchNode.h"
 #include "shell/AppDelegate.h"
 #include "shell/Globals.h"
 #include "shell/MainScene.h"
@@ -25,12 +28,15 @@ GameMain* GameMain::create() {
     return engine::createObject<GameMain>();
 }
 
-GameMain::GameMain() {
+GameMain::GameMain() : world(new b2World(b2Vec2(0, 0))) {
     ISrunding = true;
 }
 
 GameMain::~GameMain() {
     ISrunding = false;
+    // Children first, so no world object is torn down after the world that holds its body.
+    removeAllChildrenWithCleanup(true);
+    delete world;
 }
 
 bool GameMain::init() {
@@ -39,6 +45,10 @@ bool GameMain::init() {
     if (!app) return false;
     setTouchEnabled(true);
     setKeypadEnabled(true);
+    // Built here, once: entering the scene again must not add a second batch. The default
+    // capacity is enough to start with; the batch grows as formations are laid.
+    if (engine::SpriteBatchNode* coins = engine::SpriteBatchNode::create("prop/coin.png"))
+        addChild(coins, kCoinBatchZ, kTagCoinBatch);
     return true;
 }
 

@@ -1,11 +1,27 @@
 // The run layer, the only child of the run's scene. For now the part the shell's widgets lean
-// on: the skill charge and its use, the flags the skill button reads, touch input at priority 1
-// and the back key; the world, the counters and the dialogs join it as the run is built out.
+// on (the skill charge and its use, the flags the skill button reads, touch input at priority 1
+// and the back key), and the physics world with the coins; the counters and the dialogs join it
+// as the run is built out.
 #pragma once
 
+#include <box2d/b2_math.h>
+
+#include <string>
+
+#include "engine/Geometry.h"
 #include "engine/Scene.h"
 
 class AppDelegate;
+class CCCcoin;
+class b2World;
+namespace engine {
+class SpriteBatchNode;
+}
+
+/// The coin batch node's tag among the run layer's children.
+inline constexpr int kTagCoinBatch = 16;
+/// The coin batch node's z-order.
+inline constexpr int kCoinBatchZ = 1;
 
 /// The run layer's touch priority: after the skill button (0) and the engine's scroll view (0).
 inline constexpr int kRunTouchPriority = 1;
@@ -17,12 +33,13 @@ public:
     /// A new autoreleased run layer; null when it cannot be initialised.
     static GameMain* create();
 
-    /// Sets ISrunding: a run is in progress.
+    /// Sets ISrunding: a run is in progress. Creates the physics world, before any world object.
     GameMain();
-    /// Clears ISrunding.
+    /// Clears ISrunding; removes the children, then deletes the world with every body left in it.
     ~GameMain() override;
 
-    /// Fails without the application object.
+    /// Fails without the application object. Adds the coin batch node (left out when the coin
+    /// sheet "prop/coin.png" cannot be loaded: the run then goes on without coins).
     bool init() override;
 
     /// Uses the charged ship skill: with the charge at its threshold the charge starts again at 0
@@ -44,6 +61,61 @@ public:
     /// Back to the main menu (once).
     void keyBackClicked() override;
 
+    // ---- coins (GameMainCoins.cpp)
+
+    /// The child with tag 16 that holds every coin and sparkle; null when there is none.
+    engine::SpriteBatchNode* coinBatchNode() const;
+
+    /// The coin entry point: lays formation `formation` (30 to 42) of coin kind `kind` 280 to 320
+    /// points right of `origin` (its y is not used), at a random start row.
+    void addNewJbWay(int kind, int formation, engine::Vec2 origin);
+    /// The placement behind addNewJbWay; an id outside 30 to 42 lays nothing.
+    void isWhichCoinAdd(int kind, int formation, engine::Vec2 origin);
+    /// Creates one coin of the frame at `position` (coin batch space, in points) with its sensor
+    /// body moving at coinSpeed; a coin of kind 2 spins, its cycle delayed by spinGroup / 100 s.
+    /// Nothing without the coin batch node.
+    void setPhysices(const std::string& frameName, engine::Vec2 position, int kind, int spinGroup);
+    /// Stores the speed (metres per second) for new coins and gives it to every live coin.
+    void setJbsudu(float speed);
+    /// True when a and b (metres) are at most `radius` apart.
+    static bool judgeDistance(b2Vec2 a, b2Vec2 b, float radius);
+    /// Shows the sparkle of a collected coin at `position` (points); it removes itself.
+    void addJBsunny(engine::Vec2 position);
+    /// Removes the node from its parent with clean-up: the end of a sparkle.
+    void xiaoshiJBsun(engine::Node* node);
+    /// Takes a coin away: destroys its body first, then removes it from the coin batch with
+    /// clean-up (which may free it).
+    void removeCoin(CCCcoin* coin);
+
+    /// The formation builders: the position of coin `index` of the formation for the cell size,
+    /// the start row y0, the start column x0 and the two gaps; (0, 0) for an index out of range.
+    static engine::Vec2 getjbposition_30(int index, int cellWidth, int cellHeight, float y0, float x0,
+                                         float letterGap, float wordGap);
+    static engine::Vec2 getjbposition_31(int index, int cellWidth, int cellHeight, float y0, float x0,
+                                         float letterGap, float wordGap);
+    static engine::Vec2 getjbposition_32(int index, int cellWidth, int cellHeight, float y0, float x0,
+                                         float letterGap, float wordGap);
+    static engine::Vec2 getjbposition_33(int index, int cellWidth, int cellHeight, float y0, float x0,
+                                         float letterGap, float wordGap);
+    static engine::Vec2 getjbposition_34(int index, int cellWidth, int cellHeight, float y0, float x0,
+                                         float letterGap, float wordGap);
+    static engine::Vec2 getjbposition_35(int index, int cellWidth, int cellHeight, float y0, float x0,
+                                         float letterGap, float wordGap);
+    static engine::Vec2 getjbposition_36(int index, int cellWidth, int cellHeight, float y0, float x0,
+                                         float letterGap, float wordGap);
+    static engine::Vec2 getjbposition_37(int index, int cellWidth, int cellHeight, float y0, float x0,
+                                         float letterGap, float wordGap);
+    static engine::Vec2 getjbposition_38(int index, int cellWidth, int cellHeight, float y0, float x0,
+                                         float letterGap, float wordGap);
+    static engine::Vec2 getjbposition_39(int index, int cellWidth, int cellHeight, float y0, float x0,
+                                         float letterGap, float wordGap);
+    static engine::Vec2 getjbposition_40(int index, int cellWidth, int cellHeight, float y0, float x0,
+                                         float letterGap, float wordGap);
+    static engine::Vec2 getjbposition_41(int index, int cellWidth, int cellHeight, float y0, float x0,
+                                         float letterGap, float wordGap);
+    static engine::Vec2 getjbposition_42(int index, int cellWidth, int cellHeight, float y0, float x0,
+                                         float letterGap, float wordGap);
+
     AppDelegate* app = nullptr;  ///< the application object: the sound and music settings
 
     bool crashed = false;     ///< hit by a deadly body without protection, until a revive
@@ -60,6 +132,23 @@ public:
     bool skillButtonShown = false;  ///< the skill button is on screen
     unsigned skillSoundId = 0;      ///< effect id of the looping skill sound
 
+    /// The run's physics world: zero gravity, owned by the layer. Stepped once per running frame.
+    b2World* world = nullptr;
+
+    // Their values from the start: the placement sets them again, but a coin may be made before.
+    float coinSpeed = 0;      ///< metres per second of every coin body; 0 until the run starts
+    int coinCellWidth = 36;   ///< formation cell width in points; also a coin body's width
+    int coinCellHeight = 36;  ///< formation cell height in points; also a coin body's height
+    int coinLetterGap = 52;   ///< points from one letter's last column to the next one's first
+    int coinWordGap = 72;     ///< points from formation 30's first word to its second
+
 private:
     bool leaving_ = false;  // the back key was taken: the main menu is on its way
 };
+
+/// A random integer from a to b, both included (a when a > b), after reseeding with the current
+/// second.
+int NGetRandomInteger(int a, int b);
+/// One of the five start rows of a coin formation, in points, after reseeding with the current
+/// second.
+int NGetRandomIntegerH();

@@ -7,6 +7,7 @@
 #include "engine/ProgressTimer.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
+#include "shell/AppDelegate.h"
 #include "shell/Globals.h"
 #include "shell/JavaBridge.h"
 #include "shell/LoadingScene.h"
@@ -59,6 +60,7 @@ protected:
         return frames;
     }
     testing_support::LoopbackHttpServer server;
+    AppDelegate app;  // the main menu reads its settings
 };
 
 TEST_F(LoadingTest, LogoForOneSecondThenTheLoadStepInstallsAndShowsTheEmptyBar) {

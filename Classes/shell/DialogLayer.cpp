@@ -1,0 +1,116 @@
+#include "shell/DialogLayer.h"
+
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/MobClickCpp.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+#include "shell/AppDelegate.h"
+#include "shell/Globals.h"
+#include "shell/MainScene.h"
+
+namespace {
+
+constexpr const char* kFont = "FZY3JW.ttf";
+constexpr float kFontSize = 48;
+constexpr const char* kButtonNormal = "Coin/ShopA.png";
+constexpr const char* kButtonPressed = "Coin/ShopB.png";
+constexpr const char* kBackground = "backGround/Congrate/bg.png";
+constexpr const char* kClick = "soundfx/01Btn.ogg";
+
+// A button of the two shared pictures; the pictures leave the texture cache once the item holds them.
+engine::MenuItemImage* makeButton(DialogLayer* target, void (DialogLayer::*handler)(engine::Ref*)) {
+    engine::MenuItemImage* item =
+        engine::MenuItemImage::create(kButtonNormal, kButtonPressed, target, engine::menuSelector(handler));
+    engine::TextureCache::instance().removeTextureForKey(kButtonNormal);
+    engine::TextureCache::instance().removeTextureForKey(kButtonPressed);
+    return item;
+}
+
+void addCaption(engine::Node* parent, const std::string& text, engine::Vec2 position, int z) {
+    if (engine::Label* label = engine::Label::create(text, kFont, kFontSize)) {
+        label->setPosition(position);
+        parent->addChild(label, z);
+    }
+}
+
+}  // namespace
+
+DialogLayer* DialogLayer::create() {
+    return engine::createObject<DialogLayer>();
+}
+
+bool DialogLayer::init() {
+    engine::Size window = engine::Director::instance().winSize();
+    if (!initWithColor({0, 0, 0, 0})) return false;
+    app_ = AppDelegate::shared();
+    if (!app_) return false;
+    setContentSize({window.width / 2, window.height / 2});
+    setIgnoreAnchorPointForPosition(false);
+    return true;
+}
+
+void DialogLayer::setOutStringBack(const std::string& okString, const std::string& cancelString,
+                                   const std::string& message) {
+    okCaption_ = okString;
+    cancelCaption_ = cancelString;
+    message_ = message;
+}
+
+void DialogLayer::initDialog() {
+    const float w = contentSize().width;
+    const float h = contentSize().height;
+
+    addCaption(this, message_, {w / 2, 3 * h / 4}, 2);
+
+    engine::MenuItemImage* ok = makeButton(this, &DialogLayer::okMenuItemCallback);
+    if (ok) ok->setPosition(w / 5, h / 3);
+    addCaption(this, okCaption_, {w / 5, h / 3}, 3);
+
+    engine::MenuItemImage* cancel = makeButton(this, &DialogLayer::cancelMenuItemCallback);
+    if (cancel) cancel->setPosition(4 * w / 5, h / 3);
+    addCaption(this, cancelCaption_, {4 * w / 5, h / 3}, 3);
+
+    if (engine::Menu* menu = engine::Menu::create(ok, cancel)) {
+        menu->setPosition(0, 0);
+        addChild(menu, 2);
+        setOwnMenu(menu);
+    }
+
+    if (engine::Sprite* background = engine::Sprite::create(kBackground)) {
+        background->setPosition(w / 2, h / 2);
+        addChild(background, 1);
+    }
+    engine::TextureCache::instance().removeTextureForKey(kBackground);
+}
+
+void DialogLayer::playClick() const {
+    if (app_->effectsOn) engine::AudioEngine::instance().playEffect(kClick);
+}
+
+void DialogLayer::okMenuItemCallback(engine::Ref* sender) {
+    (void)sender;
+    playClick();
+    for (engine::SpriteFrameCache** handle :
+         {&Barrierframecache, &Fishframecache, &Jbframecache, &Djframecache, &MainSceneframecache}) {
+        if (!*handle) continue;
+        engine::SpriteFrameCache::instance().removeSpriteFrames();
+        *handle = nullptr;
+    }
+    engine::AudioEngine& audio = engine::AudioEngine::instance();
+    audio.stopBackgroundMusic(true);
+    audio.end();
+    engine::Director& director = engine::Director::instance();
+    director.purgeCachedData();
+    MobClickCpp::end();
+    director.end();
+}
+
+void DialogLayer::cancelMenuItemCallback(engine::Ref* sender) {
+    (void)sender;
+    playClick();
+    if (auto* menu = dynamic_cast<MainScene*>(parent())) menu->setHaveClose();
+    removeFromParentAndCleanup(true);
+}

@@ -1,0 +1,37 @@
+#include "shell/ModalDialogLayer.h"
+
+#include "engine/Director.h"
+
+ModalDialogLayer::ModalDialogLayer() {
+    // Not running yet, so this only marks the layer: it registers when it enters the stage.
+    setTouchEnabled(true);
+}
+
+void ModalDialogLayer::registerWithTouchDispatcher() {
+    engine::Director::instance().touchDispatcher().addTargetedDelegate(this, kModalTouchPriority, true);
+}
+
+void ModalDialogLayer::onExit() {
+    menuTouch_ = nullptr;
+    LayerColor::onExit();
+}
+
+bool ModalDialogLayer::touchBegan(engine::Touch* touch) {
+    if (ownMenu_ && !menuTouch_ && ownMenu_->touchBegan(touch)) menuTouch_ = touch;
+    return true;
+}
+
+void ModalDialogLayer::touchMoved(engine::Touch* touch) {
+    if (touch && touch == menuTouch_ && ownMenu_) ownMenu_->touchMoved(touch);
+}
+
+void ModalDialogLayer::touchEnded(engine::Touch* touch) {
+    if (!touch || touch != menuTouch_) return;
+    // Cleared first: the button's callback may remove this dialog.
+    menuTouch_ = nullptr;
+    if (ownMenu_) ownMenu_->touchEnded(touch);
+}
+
+void ModalDialogLayer::touchCancelled(engine::Touch* touch) {
+    touchEnded(touch);
+}

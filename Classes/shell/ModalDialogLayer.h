@@ -1,0 +1,44 @@
+// The touch handling every dialog shown over a screen shares: it is asked first about every touch,
+// claims and swallows it wherever it lands, and hands it on only to its own menu, so nothing under
+// the dialog can be touched while it is shown.
+#pragma once
+
+#include "engine/Menu.h"
+#include "engine/Scene.h"
+
+/// One below the engine menus' -128, and below every other delegate of the game.
+inline constexpr int kModalTouchPriority = -129;
+
+class ModalDialogLayer : public engine::LayerColor {
+public:
+    ModalDialogLayer();
+
+    /// Registers targeted at kModalTouchPriority, swallowing, while the dialog is on the stage.
+    /// Of two dialogs shown at once the later one registers last and so is asked first.
+    void registerWithTouchDispatcher() override;
+    /// Drops a touch the menu had claimed: the menu forgets it too when it leaves.
+    void onExit() override;
+
+    /// Offers the touch to the own menu, then claims it whatever the menu answered.
+    bool touchBegan(engine::Touch* touch) override;
+    /// Forwarded only for the touch the menu claimed.
+    void touchMoved(engine::Touch* touch) override;
+    /// Forwarded only for the touch the menu claimed; ends the claim.
+    void touchEnded(engine::Touch* touch) override;
+    /// Forwarded to the menu as an ended touch, so a button held down when the system cancels the
+    /// touch still acts as tapped.
+    void touchCancelled(engine::Touch* touch) override;
+
+protected:
+    /// The menu holding the dialog's buttons (a child of the dialog); touches reach it only
+    /// through this layer, since its own registration sits behind the dialog's.
+    void setOwnMenu(engine::Menu* menu) { ownMenu_ = menu; }
+    engine::Menu* ownMenu() const { return ownMenu_; }
+
+private:
+    engine::Menu* ownMenu_ = nullptr;
+    // The touch the menu claimed when it began, null when none. Kept per touch rather than as a
+    // flag: a second finger that the busy menu refuses must not cut the first one off from it,
+    // which would leave the menu waiting for an end that never comes.
+    engine::Touch* menuTouch_ = nullptr;
+};

@@ -1,0 +1,29 @@
+// A coin of the run: a sprite of the coin batch drawn wherever its sensor body is. The run scene
+// marks it collected on the first touch and destroys its body when it takes the coin away.
+#pragma once
+
+#include <string>
+
+#include "engine/Sprite.h"
+#include "submarine/BodyFollower.h"
+
+class b2Body;
+
+/// The tag of every coin in the coin batch; the contact dispatch finds coins by it.
+inline constexpr int kTagCoin = 205;
+
+class CCCcoin : public BodyFollower<engine::Sprite> {
+public:
+    /// A new autoreleased coin showing the frame of that name from the shared frame cache, not yet
+    /// collected. `kind` is the caller's coin kind; the coin keeps nothing of it. Null when the
+    /// frame is unknown.
+    static CCCcoin* initSefCoin(const std::string& frameName, int kind);
+
+    /// The coin's body, set once right after creation. Not owned: whoever removes the coin
+    /// destroys the body first.
+    void setPhysicsBody(b2Body* body) { setFollowedBody(body); }
+    b2Body* getPhysicesBody() const { return followedBody(); }
+
+    /// Set by the run scene on the first touch of the submarine; later touches are ignored.
+    bool isCollected = false;
+};
