@@ -90,6 +90,50 @@ TEST_F(HostRun, ScriptedBackgroundAndForegroundReachTheGamesHandlersInOrder) {
         << run.output;
 }
 
+// Loading screen, main menu, the about screen and back, then the quit dialog and its OK, which
+// ends the analytics session and the program long before the frame limit.
+TEST_F(HostRun, FromTheLoadingScreenThroughTheMenuAndAboutToQuitting) {
+    const std::string png = dir_.file("menu.png");
+    ProgramRun menu = host({"--frames", "150", "--screenshot", png});
+    ASSERT_EQ(menu.exitCode, 0) << menu.output;
+    SDL_Surface* loaded = IMG_Load(png.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->w, 1280);
+    EXPECT_EQ(shot->h, 720);
+    const auto* corner = static_cast<const Uint8*>(shot->pixels) + 5 * shot->pitch + 5 * 4;
+    EXPECT_EQ((std::vector<int>{corner[0], corner[1], corner[2]}), (std::vector<int>{0x12, 0x3a, 0x5e}))
+        << "the main menu's background is showing";
+    SDL_FreeSurface(shot);
+
+    // The about button leads to the about screen.
+    writeFile(dir_.file("about.txt"), "150 down 963 111\n151 up 963 111\n");
+    const std::string aboutPng = dir_.file("about.png");
+    ProgramRun about = host({"--frames", "190", "--input", dir_.file("about.txt"), "--screenshot", aboutPng});
+    ASSERT_EQ(about.exitCode, 0) << about.output;
+    loaded = IMG_Load(aboutPng.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(shot, nullptr);
+    corner = static_cast<const Uint8*>(shot->pixels) + 5 * shot->pitch + 5 * 4;
+    EXPECT_EQ((std::vector<int>{corner[0], corner[1], corner[2]}), (std::vector<int>{0x10, 0x28, 0x40}))
+        << "the about screen's background is showing";
+    SDL_FreeSurface(shot);
+
+    writeFile(dir_.file("quit.txt"),
+              "# the about button (fourth), back to the menu, the back key, the dialog's OK\n"
+              "150 down 963 111\n151 up 963 111\n"
+              "200 back\n"
+              "250 back\n"
+              "300 down 448 300\n301 up 448 300\n");
+    ProgramRun quit = host({"--frames", "100000", "--input", dir_.file("quit.txt")});
+    ASSERT_EQ(quit.exitCode, 0) << quit.output;
+    EXPECT_EQ(analyticsLines(quit.out), (Lines{kAnalyticsStart, "[analytics] end"})) << quit.output;
+}
+
 TEST_F(HostRun, ABadScriptLineStopsTheHostNamingTheLine) {
     ProgramRun run = withScript("5 down 640 150\n6 lift 640 150\n");
     EXPECT_NE(run.exitCode, 0);
