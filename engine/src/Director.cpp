@@ -15,14 +15,25 @@ Director& Director::instance() {
 Director::Director() { queue_.markRenderThread(); }
 
 void Director::runWithScene(Scene* scene) {
-    if (running_) {
-        replaceScene(scene);
-        return;
-    }
-    safeRetainAssign(next_, scene);
+    replaceScene(scene);
 }
 
-void Director::replaceScene(Scene* scene) { safeRetainAssign(next_, scene); }
+void Director::replaceScene(Scene* scene) {
+    if (scene == next_) return;
+    if (scene) scene->retain();
+    discardPending();
+    next_ = scene;
+}
+
+void Director::discardPending() {
+    // A scene that is never shown still gets its cleanup: it breaks the cycles between its nodes
+    // and the actions and menu items that hold them.
+    if (!next_) return;
+    Scene* discarded = next_;
+    next_ = nullptr;
+    discarded->cleanup();
+    discarded->release();
+}
 
 void Director::pause() { paused_ = true; }
 
@@ -114,7 +125,7 @@ void Director::purge() {
         outgoing->cleanup();
         outgoing->release();
     }
-    safeRelease(next_);
+    discardPending();
     for (auto& [id, touch] : activeTouches_) touch->release();
     activeTouches_.clear();
     touches_.removeAllDelegates();

@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/Actions.h"
 #include "engine/Clock.h"
 #include "engine/Scene.h"
 #include "support/Headless.h"
@@ -37,6 +38,7 @@ public:
         Scene::onExit();
     }
     void tick(float) { ++ticks; }
+    void touchNode(Node*) {}
     std::string name;
     int ticks = 0;
 };
@@ -72,6 +74,18 @@ TEST_F(DirectorTest, ASecondReplacementInTheSameFrameWinsAndTheFirstIsNeverShown
     EXPECT_EQ(static_cast<NamedScene*>(d.runningScene())->name, "second");
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "enter first"), 0);
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "~first"), 1);
+}
+
+TEST_F(DirectorTest, ASceneReplacedBeforeItWasShownIsCleanedUpSoItsCyclesBreak) {
+    Director& d = Director::instance();
+    NamedScene* unseen = NamedScene::make("unseen");
+    // An action that keeps its own scene alive: only a cleanup lets it go.
+    unseen->runAction(RepeatForever::create(
+        Sequence::create({DelayTime::create(1), CallFuncN::create(unseen, &NamedScene::touchNode)})));
+    d.runWithScene(unseen);
+    d.replaceScene(NamedScene::make("shown"));
+    stepFrames(1);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "~unseen"), 1);
 }
 
 TEST_F(DirectorTest, PauseStopsTimersAndActionsButNotTouchesOrReplacementAndResumeStartsWithZeroDt) {

@@ -92,6 +92,7 @@ public:
 private:
     Director();
     void applySceneChange();
+    void discardPending();
     void purge();
 
     Scene* running_ = nullptr;
