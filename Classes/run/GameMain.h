@@ -132,7 +132,7 @@ public:
     bool skillButtonShown = false;  ///< the skill button is on screen
     unsigned skillSoundId = 0;      ///< effect id of the looping skill sound
 
-    /// The run's physics world: zero gravity, owned by the layer. Stepped once per running frame.
+    /// The run's physics world: zero gravity, made with the layer and deleted with it.
     b2World* world = nullptr;
 
     // Their values from the start: the placement sets them again, but a coin may be made before.

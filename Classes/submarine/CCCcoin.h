@@ -11,6 +11,8 @@ class b2Body;
 
 /// The tag of every coin in the coin batch; the contact dispatch finds coins by it.
 inline constexpr int kTagCoin = 205;
+/// The tag of a spinning coin's spin action.
+inline constexpr int kTagCoinSpin = 1;
 
 class CCCcoin : public BodyFollower<engine::Sprite> {
 public:

@@ -58,8 +58,10 @@ engine::Action* coinSpin(int spinGroup) {
     engine::Animate* animate = animation ? engine::Animate::create(animation) : nullptr;
     if (!animate) return nullptr;
     auto delay = static_cast<float>(spinGroup * 0.01);
-    return engine::RepeatForever::create(
-        engine::Sequence::create({engine::DelayTime::create(delay), animate}));
+    engine::Action* spin =
+        engine::RepeatForever::create(engine::Sequence::create({engine::DelayTime::create(delay), animate}));
+    if (spin) spin->setTag(kTagCoinSpin);
+    return spin;
 }
 
 engine::Vec2 formationPoint(int formation, int index, int cellWidth, int cellHeight, float y0, float x0,
@@ -96,25 +98,10 @@ int NGetRandomInteger(int a, int b) {
 int NGetRandomIntegerH() {
     reseed();
     const float h = VisibleRect::getVisibleRect().size.height;
-    float height = 0;
-    switch (lrand48() % 5) {
-        case 0:
-            height = h / 4 + h / 9;
-            break;
-        case 1:
-            height = (h + h) / 4;
-            break;
-        case 2:
-            height = h * 3 / 4 - h / 36;
-            break;
-        case 3:
-            height = (h + h) / 4 - h / 36;
-            break;
-        default:
-            height = (h + h) / 4 + h / 36;
-            break;
-    }
-    return static_cast<int>(height);
+    // 260, 360, 520, 340 and 380 points for H = 720.
+    const float heights[] = {h / 4 + h / 9, (h + h) / 4, h * 3 / 4 - h / 36, (h + h) / 4 - h / 36,
+                             (h + h) / 4 + h / 36};
+    return static_cast<int>(heights[lrand48() % 5]);
 }
 
 // ---------------------------------------------------------------- coins
@@ -197,9 +184,7 @@ void GameMain::addJBsunny(engine::Vec2 position) {
     if (!sparkle) return;
     sparkle->setPosition(position);
     batch->addChild(sparkle, kSparkleZ);
-    // The end call holds no reference to the layer: the sparkle lives inside it anyway, and a
-    // reference would keep the layer alive through its own child.
-    engine::CallFuncN* end = engine::CallFuncN::create([this](engine::Node* node) { xiaoshiJBsun(node); });
+    engine::CallFuncN* end = engine::CallFuncN::create(this, &GameMain::xiaoshiJBsun);
     sparkle->runAction(engine::Sequence::create(
         {engine::Spawn::create({engine::TintTo::create(kSparkleSeconds, 255, 240, 0),
                                 engine::MoveTo::create(kSparkleSeconds, position + engine::Vec2(dx, dy)),
