@@ -23,16 +23,14 @@
 #include "submarine/CCCcoin.h"
 #include "support/Headless.h"
 #include "support/TempDir.h"
+#include "submarine/CoinRunFixture.h"
 
 using engine::Vec2;
 using testing_support::stepFrames;
 
 namespace {
 
-constexpr const char* kCoinSheet = "prop/coin.png";
-const std::vector<std::string> kCoinFrames = {"coinJ1.png", "coinJ2.png", "coinJ3.png",
-                                              "coinJ4.png", "coinJ5.png", "coinJ6.png",
-                                              "coinJ7.png", "coinJ8.png", "JBxg.png"};
+using coin_testing::kCoinFrames;
 constexpr float kStep = 1.0f / 60;
 
 // The first three draws after srand48 of two seconds.
@@ -40,55 +38,14 @@ constexpr std::time_t kSecondA = 1700000000;
 constexpr long kSecondADraws[] = {1937735662, 2070459968, 902077066};
 constexpr std::time_t kSecondB = 1700000003;
 
-class CoinTest : public testing_support::EngineTest {
+class CoinTest : public coin_testing::CoinRunTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        resetGlobals();
-        VisibleRect::resetForTests();
-        engine::FileUtils::instance().setPackageRoot(package.path());
-        // The coin sheet: its frames side by side, 32 x 32 each.
-        testing_support::writePng(package.file(kCoinSheet), 32 * static_cast<int>(kCoinFrames.size()), 32);
-        sheet = engine::TextureCache::instance().addImage(kCoinSheet);
-        ASSERT_NE(sheet, nullptr);
-        for (std::size_t i = 0; i < kCoinFrames.size(); ++i)
-            engine::SpriteFrameCache::instance().addSpriteFrame(
-                engine::SpriteFrame::create(sheet, engine::Rect(32.0f * i, 0, 32, 32)), kCoinFrames[i]);
-        Jbframecache = &engine::SpriteFrameCache::instance();
-
-        scene = engine::Scene::create();
-        run = GameMain::create();
-        ASSERT_NE(run, nullptr);
-        scene->addChild(run);
-        testing_support::runScene(scene);
-        batch = run->coinBatchNode();
-        ASSERT_NE(batch, nullptr);
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        engine::FileUtils::instance().reset();
-        resetGlobals();
-        VisibleRect::resetForTests();
-    }
-
-    std::vector<CCCcoin*> coins() const {
-        std::vector<CCCcoin*> found;
-        for (engine::Node* child : batch->children())
-            if (child->tag() == kTagCoin) found.push_back(dynamic_cast<CCCcoin*>(child));
-        return found;
-    }
     CCCcoin* lastCoin() const { return coins().empty() ? nullptr : coins().back(); }
     static bool shows(const engine::Sprite* sprite, const std::string& frame) {
         return sprite &&
                sprite->isFrameDisplayed(engine::SpriteFrameCache::instance().spriteFrameByName(frame));
     }
 
-    AppDelegate app;
-    testing_support::TempDir package;
-    engine::Texture2D* sheet = nullptr;
-    engine::Scene* scene = nullptr;
-    GameMain* run = nullptr;
-    engine::SpriteBatchNode* batch = nullptr;
 };
 
 // ---------------------------------------------------------------- the layer's world and batch

@@ -28,6 +28,7 @@
 #include "submarine/CoinFormations.h"
 #include "support/Headless.h"
 #include "support/TempDir.h"
+#include "submarine/CoinRunFixture.h"
 
 using engine::Vec2;
 
@@ -309,42 +310,8 @@ constexpr SecondDraws kSeconds[] = {
     {1700000004, 827935944, 1680395026, 380, 140, 291},
 };
 
-class CoinPlacementTest : public testing_support::EngineTest {
+class CoinPlacementTest : public coin_testing::CoinRunTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        resetGlobals();
-        VisibleRect::resetForTests();
-        engine::FileUtils::instance().setPackageRoot(package.path());
-        testing_support::writePng(package.file("prop/coin.png"), 256, 32);
-        engine::Texture2D* sheet = engine::TextureCache::instance().addImage("prop/coin.png");
-        ASSERT_NE(sheet, nullptr);
-        for (int n = 1; n <= 8; ++n)
-            engine::SpriteFrameCache::instance().addSpriteFrame(
-                engine::SpriteFrame::create(sheet, engine::Rect(32.0f * (n - 1), 0, 32, 32)),
-                "coinJ" + std::to_string(n) + ".png");
-        Jbframecache = &engine::SpriteFrameCache::instance();
-        engine::Scene* scene = engine::Scene::create();
-        run = GameMain::create();
-        ASSERT_NE(run, nullptr);
-        scene->addChild(run);
-        testing_support::runScene(scene);
-        batch = run->coinBatchNode();
-        ASSERT_NE(batch, nullptr);
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        engine::FileUtils::instance().reset();
-        resetGlobals();
-        VisibleRect::resetForTests();
-    }
-
-    std::vector<CCCcoin*> coins() const {
-        std::vector<CCCcoin*> found;
-        for (engine::Node* child : batch->children())
-            if (child->tag() == kTagCoin) found.push_back(dynamic_cast<CCCcoin*>(child));
-        return found;
-    }
     void clear() {
         for (CCCcoin* coin : coins()) run->removeCoin(coin);
     }
@@ -355,10 +322,6 @@ protected:
         return laid.empty() ? Vec2(-1, -1) : laid.front()->position();
     }
 
-    AppDelegate app;
-    testing_support::TempDir package;
-    GameMain* run = nullptr;
-    engine::SpriteBatchNode* batch = nullptr;
 };
 
 TEST_F(CoinPlacementTest, StartRowAndOffsetComeFromTheSecondsFirstDraw) {
