@@ -232,30 +232,17 @@ void MainScene::repeatForever(engine::Node* label) {
     label->setPosition(VisibleRect::getVisibleRect().size.width, 0.049f * VisibleRect::getVisibleRect().size.height);
 }
 
-// Each leaving button builds its scene only when no other way out has been taken yet.
-void MainScene::menushengjiCallback(engine::Ref*) {
+// A leaving button builds its screen only when no other way out has been taken yet.
+void MainScene::openScreen(engine::Scene* (*makeScene)()) {
     if (leaving_) return;
     click();
-    leave(UpLevel::scene());
+    leave(makeScene());
 }
 
-void MainScene::menurenwuCallback(engine::Ref*) {
-    if (leaving_) return;
-    click();
-    leave(TaskAchieveLayer::scene());
-}
-
-void MainScene::menugoumaiCallback(engine::Ref*) {
-    if (leaving_) return;
-    click();
-    leave(CoinShops::scene());
-}
-
-void MainScene::menuAboutCallback(engine::Ref*) {
-    if (leaving_) return;
-    click();
-    leave(CCAbout::scene());
-}
+void MainScene::menushengjiCallback(engine::Ref*) { openScreen(&UpLevel::scene); }
+void MainScene::menurenwuCallback(engine::Ref*) { openScreen(&TaskAchieveLayer::scene); }
+void MainScene::menugoumaiCallback(engine::Ref*) { openScreen(&CoinShops::scene); }
+void MainScene::menuAboutCallback(engine::Ref*) { openScreen(&CCAbout::scene); }
 
 void MainScene::menuOutCallback(engine::Ref*) {
     click();

@@ -49,6 +49,7 @@ public:
 private:
     /// Replaces the running scene once: the first of the start area and the buttons wins.
     bool leave(engine::Scene* next);
+    void openScreen(engine::Scene* (*makeScene)());
     void click();
 
     AppDelegate* app_ = nullptr;
