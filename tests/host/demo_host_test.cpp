@@ -1,8 +1,6 @@
 // The desktop host run in process, headless, with the engine demo: it draws the scene into a
 // screenshot, delivers scripted touches to the menu only once the scene runs and only on the button,
 // and passes lifecycle changes and the back key on in order, the back key ending the run.
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +11,7 @@
 #include "DesktopHost.h"
 #include "HostOptions.h"
 #include "engine/FileUtils.h"
+#include "support/Screenshot.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -51,22 +50,14 @@ TEST_F(DemoOnTheDesktopHost, DrawsTheDemoIntoA1280x720Screenshot) {
     const std::string png = dir_.file("out.png");
     ASSERT_EQ(run(120, "", png), 0);
 
-    SDL_Surface* loaded = IMG_Load(png.c_str());
-    ASSERT_NE(loaded, nullptr) << IMG_GetError();
-    SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    ASSERT_NE(shot, nullptr);
-    EXPECT_EQ(shot->w, 1280);
-    EXPECT_EQ(shot->h, 720);
+    auto shot = testing_support::loadScreenshot(png);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->width, 1280);
+    EXPECT_EQ(shot->height, 720);
     // A corner shows the demo's sea colour and the middle of the button its green: the scene and
     // the package's pictures were drawn, not a blank frame.
-    auto pixel = [&](int x, int y) {
-        const auto* p = static_cast<const Uint8*>(shot->pixels) + y * shot->pitch + x * 4;
-        return std::vector<int>{p[0], p[1], p[2]};
-    };
-    EXPECT_EQ(pixel(5, 5), (std::vector<int>{16, 48, 80}));
-    EXPECT_EQ(pixel(530, 720 - 150), (std::vector<int>{0x2f, 0x8f, 0x4f}));
-    SDL_FreeSurface(shot);
+    EXPECT_EQ(shot->rgb(5, 5), (std::vector<int>{16, 48, 80}));
+    EXPECT_EQ(shot->rgb(530, 720 - 150), (std::vector<int>{0x2f, 0x8f, 0x4f}));
 }
 
 TEST_F(DemoOnTheDesktopHost, AScriptedTapOnTheButtonReachesItsCallback) {

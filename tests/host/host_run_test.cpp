@@ -1,8 +1,6 @@
 // The desktop program run headless: it draws the game into a screenshot, creates its writable
 // folder and installs the two save documents there, starts analytics, passes scripted lifecycle
 // changes to the game, and refuses bad input.
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "run_program.h"
+#include "support/Screenshot.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -56,11 +55,10 @@ TEST_F(HostRun, DrawsA1280x720ScreenshotAndStartsAnalyticsOnce) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(analyticsLines(run.out), Lines{kAnalyticsStart}) << run.output;
 
-    SDL_Surface* shot = IMG_Load(png.c_str());
-    ASSERT_NE(shot, nullptr) << IMG_GetError();
-    EXPECT_EQ(shot->w, 1280);
-    EXPECT_EQ(shot->h, 720);
-    SDL_FreeSurface(shot);
+    auto shot = testing_support::loadScreenshot(png);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->width, 1280);
+    EXPECT_EQ(shot->height, 720);
 }
 
 TEST_F(HostRun, CreatesTheDataFolderAndInstallsBothSaveDocumentsThere) {
@@ -96,32 +94,20 @@ TEST_F(HostRun, FromTheLoadingScreenThroughTheMenuAndAboutToQuitting) {
     const std::string png = dir_.file("menu.png");
     ProgramRun menu = host({"--frames", "150", "--screenshot", png});
     ASSERT_EQ(menu.exitCode, 0) << menu.output;
-    SDL_Surface* loaded = IMG_Load(png.c_str());
-    ASSERT_NE(loaded, nullptr) << IMG_GetError();
-    SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    ASSERT_NE(shot, nullptr);
-    EXPECT_EQ(shot->w, 1280);
-    EXPECT_EQ(shot->h, 720);
-    const auto* corner = static_cast<const Uint8*>(shot->pixels) + 5 * shot->pitch + 5 * 4;
-    EXPECT_EQ((std::vector<int>{corner[0], corner[1], corner[2]}), (std::vector<int>{0x12, 0x3a, 0x5e}))
-        << "the main menu's background is showing";
-    SDL_FreeSurface(shot);
+    auto shot = testing_support::loadScreenshot(png);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->width, 1280);
+    EXPECT_EQ(shot->height, 720);
+    EXPECT_EQ(shot->rgb(5, 5), (std::vector<int>{0x12, 0x3a, 0x5e})) << "the main menu's background is showing";
 
     // The about button leads to the about screen.
     writeFile(dir_.file("about.txt"), "150 down 963 111\n151 up 963 111\n");
     const std::string aboutPng = dir_.file("about.png");
     ProgramRun about = host({"--frames", "190", "--input", dir_.file("about.txt"), "--screenshot", aboutPng});
     ASSERT_EQ(about.exitCode, 0) << about.output;
-    loaded = IMG_Load(aboutPng.c_str());
-    ASSERT_NE(loaded, nullptr) << IMG_GetError();
-    shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    ASSERT_NE(shot, nullptr);
-    corner = static_cast<const Uint8*>(shot->pixels) + 5 * shot->pitch + 5 * 4;
-    EXPECT_EQ((std::vector<int>{corner[0], corner[1], corner[2]}), (std::vector<int>{0x10, 0x28, 0x40}))
-        << "the about screen's background is showing";
-    SDL_FreeSurface(shot);
+    shot = testing_support::loadScreenshot(aboutPng);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->rgb(5, 5), (std::vector<int>{0x10, 0x28, 0x40})) << "the about screen's background is showing";
 
     writeFile(dir_.file("quit.txt"),
               "# the about button (fourth), back to the menu, the back key, the dialog's OK\n"
