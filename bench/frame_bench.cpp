@@ -1,9 +1,9 @@
 // One frame of the engine's update work (no drawing): 500 nodes, 300 running actions, 100 timers.
 #include <benchmark/benchmark.h>
 
-#include "engine/Actions.h"
-#include "engine/Director.h"
-#include "engine/Scene.h"
+#include "engine/actions/Actions.h"
+#include "engine/core/Director.h"
+#include "engine/scene/Scene.h"
 
 namespace {
 

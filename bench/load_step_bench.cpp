@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/HttpClient.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/TextureCache.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/core/Director.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/platform/HttpClient.h"
+#include "engine/resources/SpriteFrameCache.h"
+#include "engine/resources/TextureCache.h"
 #include "shell/Globals.h"
 #include "shell/LoadingScene.h"
 #include "shell/MainScene.h"

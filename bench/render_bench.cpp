@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Director.h"
-#include "engine/Label.h"
-#include "engine/Scene.h"
-#include "engine/SdlRenderer.h"
-#include "engine/Sprite.h"
+#include "engine/core/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "engine/scene/Sprite.h"
 
 using namespace engine;
 

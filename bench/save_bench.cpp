@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/FileUtils.h"
+#include "engine/resources/FileUtils.h"
 #include "shell/Globals.h"
 #include "shell/SaveInstall.h"
 #include "shell/SaveStore.h"

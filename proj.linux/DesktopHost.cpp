@@ -7,18 +7,18 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/Application.h"
-#include "engine/AudioEngine.h"
-#include "engine/Clock.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Label.h"
-#include "engine/MessageBox.h"
-#include "engine/Scene.h"
-#include "engine/SdlRenderer.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/TextureCache.h"
-#include "sdl/SdlAudioBackend.h"
+#include "engine/core/Application.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Director.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/scene/Label.h"
+#include "engine/platform/MessageBox.h"
+#include "engine/scene/Scene.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "engine/resources/SpriteFrameCache.h"
+#include "engine/resources/TextureCache.h"
+#include "platform/sdl/SdlAudioBackend.h"
 
 namespace fs = std::filesystem;
 

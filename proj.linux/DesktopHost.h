@@ -9,7 +9,7 @@
 
 #include "HostOptions.h"
 #include "InputScript.h"
-#include "engine/TouchDispatcher.h"
+#include "engine/core/TouchDispatcher.h"
 
 struct SDL_Window;
 union SDL_Event;

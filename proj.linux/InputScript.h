@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Geometry.h"
+#include "engine/core/Geometry.h"
 
 namespace host {
 

@@ -4,7 +4,7 @@
 
 #include "DesktopHost.h"
 #include "HostOptions.h"
-#include "engine/FileUtils.h"
+#include "engine/resources/FileUtils.h"
 #include "shell/AppDelegate.h"
 #include "shell/JavaBridge.h"
 

@@ -4,9 +4,9 @@
 
 #include <iterator>
 
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
-#include "engine/SpriteBatchNode.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/core/Director.h"
+#include "engine/scene/SpriteBatchNode.h"
 #include "shell/AppDelegate.h"
 #include "shell/Globals.h"
 #include "shell/MainScene.h"

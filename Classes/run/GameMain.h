@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "engine/Geometry.h"
-#include "engine/Scene.h"
+#include "engine/core/Geometry.h"
+#include "engine/scene/Scene.h"
 
 class AppDelegate;
 class CCCcoin;

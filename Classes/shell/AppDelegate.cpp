@@ -1,10 +1,10 @@
 #include "shell/AppDelegate.h"
 
-#include "engine/AudioEngine.h"
-#include "engine/Device.h"
-#include "engine/Director.h"
-#include "engine/JniBridge.h"
-#include "engine/MobClickCpp.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/Device.h"
+#include "engine/core/Director.h"
+#include "engine/platform/HostBridge.h"
+#include "engine/platform/MobClickCpp.h"
 #include "shell/Globals.h"
 #include "shell/LoadingScene.h"
 
@@ -28,7 +28,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director.setAnimationInterval(1.0 / 60);
     director.setDepthTest(false);
     languageFlag = engine::Device::currentLanguage() == engine::LanguageType::Chinese ? 0 : 1;
-    engine::JniBridge::callStaticVoidMethod("com/varnesk/dovrakel/dovrakel", "CreateFile", "()V");
+    engine::HostBridge::callStaticVoidMethod("com/varnesk/dovrakel/dovrakel", "CreateFile", "()V");
     director.purgeCachedData();
     director.runWithScene(LoadingScene::scene());
     MobClickCpp::startWithAppkey(analyticsAppKey(), nullptr);

@@ -2,7 +2,7 @@
 // settings every screen reads through it (sound effects, music, language).
 #pragma once
 
-#include "engine/Application.h"
+#include "engine/core/Application.h"
 
 class AppDelegate : public engine::Application {
 public:

@@ -1,7 +1,7 @@
 #include "shell/BackToMenuLayer.h"
 
-#include "engine/Director.h"
-#include "engine/Label.h"
+#include "engine/core/Director.h"
+#include "engine/scene/Label.h"
 #include "shell/MainScene.h"
 #include "shell/VisibleRect.h"
 

@@ -2,13 +2,13 @@
 
 #include <iterator>
 
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
-#include "engine/JniBridge.h"
-#include "engine/Label.h"
-#include "engine/Menu.h"
-#include "engine/Sprite.h"
-#include "engine/TextureCache.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/core/Director.h"
+#include "engine/platform/HostBridge.h"
+#include "engine/scene/Label.h"
+#include "engine/ui/Menu.h"
+#include "engine/scene/Sprite.h"
+#include "engine/resources/TextureCache.h"
 #include "shell/AppDelegate.h"
 #include "shell/Globals.h"
 #include "shell/MainScene.h"
@@ -94,7 +94,7 @@ bool CCAbout::init() {
     }
 
     // The host answers through SendVersion; without a VM the globals keep what they hold.
-    engine::JniBridge::callStaticVoidMethod(kHostClass, "getAppVersion", "()V");
+    engine::HostBridge::callStaticVoidMethod(kHostClass, "getAppVersion", "()V");
 
     for (std::size_t i = 0; i < std::size(kCredits); ++i)
         addLine(caption(version, kCredits[i]), 0.15f * w, (0.70f - 0.08f * static_cast<float>(i)) * h);

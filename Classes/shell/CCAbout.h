@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 class Label;

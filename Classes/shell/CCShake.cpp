@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 
 namespace {
 // From min towards max with one draw of the shared generator; never reseeds.

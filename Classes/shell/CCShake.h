@@ -2,7 +2,7 @@
 // towards the end, and puts it back there when it ends or is stopped.
 #pragma once
 
-#include "engine/Action.h"
+#include "engine/actions/Action.h"
 
 class CCShake : public engine::ActionInterval {
 public:

@@ -1,8 +1,8 @@
 #include "shell/CCSpriteEx.h"
 
-#include "engine/Actions.h"
-#include "engine/Director.h"
-#include "engine/Touch.h"
+#include "engine/actions/Actions.h"
+#include "engine/core/Director.h"
+#include "engine/core/Touch.h"
 #include "run/GameMain.h"
 #include "shell/VisibleRect.h"
 

@@ -2,8 +2,8 @@
 // a tap on it uses the skill and still steers the submarine through the run layer behind it.
 #pragma once
 
-#include "engine/Sprite.h"
-#include "engine/TouchDispatcher.h"
+#include "engine/scene/Sprite.h"
+#include "engine/core/TouchDispatcher.h"
 
 /// The skill button's touch priority: ahead of the run layer (1), behind the menus.
 inline constexpr int kSkillButtonTouchPriority = 0;

@@ -1,9 +1,9 @@
 #include "shell/FDMenu.h"
 
-#include "engine/Director.h"
-#include "engine/RefArray.h"
-#include "engine/ScrollView.h"
-#include "engine/Touch.h"
+#include "engine/core/Director.h"
+#include "engine/core/RefArray.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/core/Touch.h"
 
 FDMenu* FDMenu::create(engine::RefArray* items) {
     FDMenu* menu = new FDMenu();

@@ -2,7 +2,7 @@
 // swallowing) so a drag that starts on a button scrolls the list instead of pressing the button.
 #pragma once
 
-#include "engine/Menu.h"
+#include "engine/ui/Menu.h"
 
 namespace engine {
 class RefArray;

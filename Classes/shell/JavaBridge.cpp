@@ -3,8 +3,8 @@
 #include <functional>
 #include <vector>
 
-#include "engine/Director.h"
-#include "engine/MessageBox.h"
+#include "engine/core/Director.h"
+#include "engine/platform/MessageBox.h"
 #include "shell/Globals.h"
 #include "shell/SaveStore.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/Ref.h"
+#include "engine/core/Ref.h"
 
 /// Posted on the render thread after a reward was written into both documents; the object is a
 /// RewardCredit. Screens holding older copies of the documents add the amounts to their copies.

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
-#include "engine/ProgressTimer.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/TextureCache.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/core/Director.h"
+#include "engine/ui/ProgressTimer.h"
+#include "engine/scene/Sprite.h"
+#include "engine/resources/SpriteFrameCache.h"
+#include "engine/resources/TextureCache.h"
 #include "shell/Globals.h"
 #include "shell/JavaBridge.h"
 #include "shell/MainScene.h"

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/HttpClient.h"
-#include "engine/Scene.h"
+#include "engine/platform/HttpClient.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 class ProgressTimer;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 class MenuItemImage;

@@ -1,6 +1,6 @@
 #include "shell/ModalDialogLayer.h"
 
-#include "engine/Director.h"
+#include "engine/core/Director.h"
 
 ModalDialogLayer::ModalDialogLayer() {
     // Not running yet, so this only marks the layer: it registers when it enters the stage.

@@ -3,8 +3,8 @@
 // the dialog can be touched while it is shown.
 #pragma once
 
-#include "engine/Menu.h"
-#include "engine/Scene.h"
+#include "engine/ui/Menu.h"
+#include "engine/scene/Scene.h"
 
 /// One below the engine menus' -128, and below every other delegate of the game.
 inline constexpr int kModalTouchPriority = -129;

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "engine/Clock.h"
+#include "engine/core/Clock.h"
 
 int GetRanInteger(int lo, int hi) {
     if (lo > hi) hi = lo;

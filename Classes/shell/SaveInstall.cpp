@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "engine/FileUtils.h"
+#include "engine/resources/FileUtils.h"
 #include "shell/Globals.h"
 #include "shell/SaveStore.h"
 #include "tasks/ShipNames.h"

@@ -1,6 +1,6 @@
 #include "shell/VisibleRect.h"
 
-#include "engine/Director.h"
+#include "engine/core/Director.h"
 
 engine::Rect VisibleRect::s_visibleRect;
 

@@ -2,7 +2,7 @@
 // fractions of its width and height.
 #pragma once
 
-#include "engine/Geometry.h"
+#include "engine/core/Geometry.h"
 
 class VisibleRect {
 public:

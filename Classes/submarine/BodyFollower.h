@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 
 class b2Body;
 

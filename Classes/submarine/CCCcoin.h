@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/Sprite.h"
+#include "engine/scene/Sprite.h"
 #include "submarine/BodyFollower.h"
 
 class b2Body;

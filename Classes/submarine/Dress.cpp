@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Actions.h"
-#include "engine/Animation.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteBatchNode.h"
-#include "engine/SpriteFrameCache.h"
+#include "engine/actions/Actions.h"
+#include "engine/actions/Animation.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteBatchNode.h"
+#include "engine/resources/SpriteFrameCache.h"
 #include "shell/Globals.h"
 #include "shell/VisibleRect.h"
 

@@ -2,8 +2,8 @@
 // flashes, the rising gem, the revive glow, the crash shock and the stars of a ship skill.
 #pragma once
 
-#include "engine/Geometry.h"
-#include "engine/Node.h"
+#include "engine/core/Geometry.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 class Sprite;

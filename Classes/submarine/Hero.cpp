@@ -4,9 +4,9 @@
 #include <cassert>
 #include <cstdint>
 
-#include "engine/Sprite.h"
-#include "engine/Texture2D.h"
-#include "engine/TextureCache.h"
+#include "engine/scene/Sprite.h"
+#include "engine/resources/Texture2D.h"
+#include "engine/resources/TextureCache.h"
 
 namespace {
 

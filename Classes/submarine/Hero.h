@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 #include "submarine/BodyFollower.h"
 
 namespace engine {

@@ -11,13 +11,16 @@ LOCAL_MODULE_FILENAME := libdovrakel
 # Paths relative to LOCAL_PATH, as ndk-build wants them.
 DOVRAKEL_SOURCES := \
     $(wildcard $(LOCAL_PATH)/*.cpp) \
-    $(wildcard $(ROOT)/engine/src/*.cpp) \
-    $(wildcard $(ROOT)/engine/src/sdl/*.cpp) \
-    $(wildcard $(ROOT)/engine/src/headless/*.cpp) \
+    $(wildcard $(ROOT)/engine/core/*.cpp) \
+    $(wildcard $(ROOT)/engine/scene/*.cpp) \
+    $(wildcard $(ROOT)/engine/actions/*.cpp) \
+    $(wildcard $(ROOT)/engine/resources/*.cpp) \
+    $(wildcard $(ROOT)/engine/ui/*.cpp) \
+    $(wildcard $(ROOT)/engine/platform/*/*.cpp) \
     $(wildcard $(ROOT)/Classes/*/*.cpp)
 LOCAL_SRC_FILES := $(patsubst $(LOCAL_PATH)/%,%,$(DOVRAKEL_SOURCES))
 
-LOCAL_C_INCLUDES := $(ROOT)/engine/include $(ROOT)/engine/src $(ROOT)/Classes
+LOCAL_C_INCLUDES := $(ROOT)/engine/include $(ROOT)/engine $(ROOT)/Classes
 LOCAL_CPPFLAGS := -DTIXML_USE_STL
 LOCAL_CPP_FEATURES := rtti exceptions
 LOCAL_STATIC_LIBRARIES := box2d_static tinyxml_static curl_static

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/Director.h"
+#include "engine/core/Director.h"
 #include "shell/JavaBridge.h"
 
 namespace {

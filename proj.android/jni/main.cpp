@@ -5,11 +5,12 @@
 
 #include <functional>
 
-#include "engine/Application.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/JniBridge.h"
-#include "engine/TextureCache.h"
+#include "engine/core/Application.h"
+#include "engine/core/Director.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/platform/HostBridge.h"
+#include "platform/jni/JavaVm.h"
+#include "engine/resources/TextureCache.h"
 #include "shell/AppDelegate.h"
 
 namespace {
@@ -37,7 +38,7 @@ void touch(engine::TouchPhase phase, jint id, jfloat x, jfloat y) {
 extern "C" {
 
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
-    engine::JniBridge::setJavaVM(vm);
+    engine::jni::setJavaVM(vm);
     return JNI_VERSION_1_4;
 }
 

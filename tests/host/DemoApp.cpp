@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
-#include "engine/Director.h"
-#include "engine/Label.h"
-#include "engine/Menu.h"
-#include "engine/MenuItem.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteFrameCache.h"
+#include "engine/core/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItem.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/resources/SpriteFrameCache.h"
 
 namespace host_tests {
 

@@ -10,7 +10,7 @@
 #include "DemoApp.h"
 #include "DesktopHost.h"
 #include "HostOptions.h"
-#include "engine/FileUtils.h"
+#include "engine/resources/FileUtils.h"
 #include "support/Screenshot.h"
 #include "support/TempDir.h"
 

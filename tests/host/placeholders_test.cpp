@@ -11,10 +11,10 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/FileUtils.h"
-#include "engine/Image.h"
-#include "engine/PlistParser.h"
-#include "engine/SpriteFrameCache.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/resources/Image.h"
+#include "engine/resources/PlistParser.h"
+#include "engine/resources/SpriteFrameCache.h"
 #include "run_program.h"
 #include "support/Headless.h"
 #include "support/TempDir.h"

@@ -2,9 +2,9 @@
 // its touch priority behind the skill button, and the back key to the main menu.
 #include <gtest/gtest.h>
 
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
-#include "engine/Scene.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/core/Director.h"
+#include "engine/scene/Scene.h"
 #include "run/GameMain.h"
 #include "shell/AppDelegate.h"
 #include "shell/Globals.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/FileUtils.h"
+#include "engine/resources/FileUtils.h"
 #include "support/Headless.h"
 #include "support/TempDir.h"
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/AudioEngine.h"
-#include "engine/Label.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/scene/Label.h"
 #include "shell/AppDelegate.h"
 #include "shell/CCAbout.h"
 #include "shell/Globals.h"

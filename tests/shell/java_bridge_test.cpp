@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-#include "engine/MessageBox.h"
+#include "engine/platform/MessageBox.h"
 #include "shell/Globals.h"
 #include "shell/JavaBridge.h"
 #include "shell/SaveFixture.h"

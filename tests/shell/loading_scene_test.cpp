@@ -2,11 +2,11 @@
 // arrivals behind the bar, the remote setting and the hand-over to the main menu.
 #include <gtest/gtest.h>
 
-#include "engine/AudioEngine.h"
-#include "engine/HttpClient.h"
-#include "engine/ProgressTimer.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/TextureCache.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/HttpClient.h"
+#include "engine/ui/ProgressTimer.h"
+#include "engine/resources/SpriteFrameCache.h"
+#include "engine/resources/TextureCache.h"
 #include "shell/AppDelegate.h"
 #include "shell/Globals.h"
 #include "shell/JavaBridge.h"

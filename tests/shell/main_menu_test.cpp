@@ -4,13 +4,13 @@
 
 #include <cstdlib>
 
-#include "engine/AudioEngine.h"
-#include "engine/Clock.h"
-#include "engine/Label.h"
-#include "engine/Menu.h"
-#include "engine/MenuItem.h"
-#include "engine/Sprite.h"
-#include "engine/Texture2D.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/core/Clock.h"
+#include "engine/scene/Label.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItem.h"
+#include "engine/scene/Sprite.h"
+#include "engine/resources/Texture2D.h"
 #include "run/GameMain.h"
 #include "shell/AppDelegate.h"
 #include "shell/CCAbout.h"

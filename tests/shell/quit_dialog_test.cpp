@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/AudioEngine.h"
-#include "engine/FileUtils.h"
-#include "engine/Menu.h"
-#include "engine/MobClickCpp.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/TextureCache.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/ui/Menu.h"
+#include "engine/platform/MobClickCpp.h"
+#include "engine/resources/SpriteFrameCache.h"
+#include "engine/resources/TextureCache.h"
 #include "shell/AppDelegate.h"
 #include "shell/DialogLayer.h"
 #include "shell/Globals.h"

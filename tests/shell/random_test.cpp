@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/Clock.h"
+#include "engine/core/Clock.h"
 #include "shell/RandomUtils.h"
 #include "shell/VisibleRect.h"
 #include "tasks/ShipNames.h"

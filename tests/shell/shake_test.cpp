@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/Node.h"
-#include "engine/Scene.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "shell/CCShake.h"
 #include "support/Headless.h"
 

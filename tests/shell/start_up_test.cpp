@@ -2,9 +2,9 @@
 // settings every screen reads through it.
 #include <gtest/gtest.h>
 
-#include "engine/AudioEngine.h"
-#include "engine/Device.h"
-#include "engine/MobClickCpp.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/MobClickCpp.h"
 #include "shell/AppDelegate.h"
 #include "shell/Globals.h"
 #include "shell/LoadingScene.h"

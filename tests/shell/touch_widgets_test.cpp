@@ -2,13 +2,13 @@
 // scroll view: drags scroll instead of pressing, hidden buttons cannot be pressed.
 #include <gtest/gtest.h>
 
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
-#include "engine/MenuItem.h"
-#include "engine/RefArray.h"
-#include "engine/Scene.h"
-#include "engine/ScrollView.h"
-#include "engine/Touch.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/core/Director.h"
+#include "engine/ui/MenuItem.h"
+#include "engine/core/RefArray.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/core/Touch.h"
 #include "run/GameMain.h"
 #include "shell/AppDelegate.h"
 #include "shell/CCSpriteEx.h"

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/FileUtils.h"
-#include "engine/Scene.h"
-#include "engine/SpriteBatchNode.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/TextureCache.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SpriteBatchNode.h"
+#include "engine/resources/SpriteFrameCache.h"
+#include "engine/resources/TextureCache.h"
 #include "run/GameMain.h"
 #include "shell/AppDelegate.h"
 #include "shell/Globals.h"

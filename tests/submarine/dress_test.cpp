@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "engine/FileUtils.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteBatchNode.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/TextureCache.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteBatchNode.h"
+#include "engine/resources/SpriteFrameCache.h"
+#include "engine/resources/TextureCache.h"
 #include "shell/Globals.h"
 #include "shell/VisibleRect.h"
 #include "support/Headless.h"

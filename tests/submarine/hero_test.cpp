@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/TextureCache.h"
-#include "engine/asset_fixture.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/resources/TextureCache.h"
+#include "support/AssetFixture.h"
 #include "submarine/BodyFollower.h"
 
 using testing_support::runScene;

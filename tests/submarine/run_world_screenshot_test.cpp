@@ -2,11 +2,11 @@
 // drawn headless from the placeholder package into one screenshot.
 #include <gtest/gtest.h>
 
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/SdlRenderer.h"
-#include "engine/SpriteBatchNode.h"
-#include "engine/SpriteFrameCache.h"
+#include "engine/core/Director.h"
+#include "engine/resources/FileUtils.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "engine/scene/SpriteBatchNode.h"
+#include "engine/resources/SpriteFrameCache.h"
 #include "run/GameMain.h"
 #include "shell/AppDelegate.h"
 #include "shell/Globals.h"

@@ -1,11 +1,11 @@
 #include "support/Headless.h"
 
-#include "engine/AudioEngine.h"
-#include "engine/Clock.h"
-#include "engine/HttpClient.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/TextureCache.h"
-#include "engine/Scene.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/core/Clock.h"
+#include "engine/platform/HttpClient.h"
+#include "engine/resources/SpriteFrameCache.h"
+#include "engine/resources/TextureCache.h"
+#include "engine/scene/Scene.h"
 
 namespace testing_support {
 

@@ -7,8 +7,8 @@
 #include <ctime>
 #include <optional>
 
-#include "engine/Director.h"
-#include "engine/Node.h"
+#include "engine/core/Director.h"
+#include "engine/scene/Node.h"
 
 namespace testing_support {
 

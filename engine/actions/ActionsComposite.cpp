@@ -1,0 +1,293 @@
+// Sequence, Spawn, Repeat and RepeatForever.
+//
+// A member's callback may stop the composite (for example a CallFuncN that removes its node with
+// cleanup): stop() clears target_, so after every call into a member the composite checks target_
+// and returns at once when it is gone, touching neither the node nor the remaining members. The
+// composite itself stays alive meanwhile: the node retains its running actions while stepping them.
+#include <algorithm>
+
+#include "engine/actions/ActionsInterval.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+namespace {
+
+bool validMembers(const std::vector<FiniteTimeAction*>& actions, std::size_t minimum) {
+    return actions.size() >= minimum &&
+           std::none_of(actions.begin(), actions.end(), [](auto* a) { return !a; });
+}
+
+void retainAll(const std::vector<FiniteTimeAction*>& actions) {
+    for (FiniteTimeAction* a : actions) a->retain();
+}
+
+void releaseAll(std::vector<FiniteTimeAction*>& actions) {
+    for (FiniteTimeAction* a : actions) a->release();
+    actions.clear();
+}
+
+FiniteTimeAction* reversedMember(const FiniteTimeAction* action) {
+    return dynamic_cast<FiniteTimeAction*>(action->reverse());
+}
+}  // namespace
+
+// ---------------------------------------------------------------- Sequence
+
+Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
+    return create(std::vector<FiniteTimeAction*>(actions));
+}
+
+Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
+    return createObject<Sequence>(actions);
+}
+
+bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
+    if (!validMembers(actions, 2)) return false;
+    actions_ = actions;
+    retainAll(actions_);
+    float total = 0;
+    for (FiniteTimeAction* a : actions_) {
+        starts_.push_back(total);
+        total += a->duration();
+    }
+    return initWithDuration(total);
+}
+
+Sequence::~Sequence() {
+    releaseAll(actions_);
+}
+
+void Sequence::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    current_ = 0;
+    currentStarted_ = true;
+    actions_[0]->startWithTarget(target);
+}
+
+void Sequence::update(float t) {
+    const float now = t * duration_;
+    while (target_ && current_ < actions_.size()) {
+        FiniteTimeAction* action = actions_[current_];
+        if (!currentStarted_) {
+            currentStarted_ = true;
+            action->startWithTarget(target_);
+            if (!target_) return;
+        }
+        const float start = starts_[current_];
+        const float length = action->duration();
+        if (t < 1 && length > 0 && now < start + length - kActionEndTolerance) {
+            action->update(std::max(0.0f, (now - start) / length));
+            return;
+        }
+        // This member ends within this step: finish it and go on to the next one.
+        action->update(1);
+        if (!target_) return;
+        currentStarted_ = false;
+        action->stop();
+        if (!target_) return;
+        ++current_;
+    }
+}
+
+void Sequence::stop() {
+    if (target_ && currentStarted_ && current_ < actions_.size()) {
+        currentStarted_ = false;
+        actions_[current_]->stop();
+    }
+    ActionInterval::stop();
+}
+
+Sequence* Sequence::reverse() const {
+    std::vector<FiniteTimeAction*> reversed;
+    for (auto it = actions_.rbegin(); it != actions_.rend(); ++it) {
+        FiniteTimeAction* r = reversedMember(*it);
+        if (!r) return nullptr;
+        reversed.push_back(r);
+    }
+    return Sequence::create(reversed);
+}
+
+// ---------------------------------------------------------------- Spawn
+
+Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
+    return create(std::vector<FiniteTimeAction*>(actions));
+}
+
+Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
+    return createObject<Spawn>(actions);
+}
+
+bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
+    if (!validMembers(actions, 1)) return false;
+    actions_ = actions;
+    retainAll(actions_);
+    running_.assign(actions_.size(), false);
+    float longest = 0;
+    for (FiniteTimeAction* a : actions_) longest = std::max(longest, a->duration());
+    return initWithDuration(longest);
+}
+
+Spawn::~Spawn() {
+    releaseAll(actions_);
+}
+
+void Spawn::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    for (std::size_t i = 0; i < actions_.size() && target_; ++i) {
+        running_[i] = true;
+        actions_[i]->startWithTarget(target_);
+    }
+}
+
+void Spawn::update(float t) {
+    const float now = t * duration_;
+    for (std::size_t i = 0; i < actions_.size() && target_; ++i) {
+        if (!running_[i]) continue;
+        FiniteTimeAction* action = actions_[i];
+        const float length = action->duration();
+        const bool ends = t >= 1 || length <= 0 || now >= length - kActionEndTolerance;
+        action->update(ends ? 1.0f : now / length);
+        if (!target_ || !ends) continue;
+        running_[i] = false;
+        action->stop();
+    }
+}
+
+void Spawn::stop() {
+    if (target_) {
+        for (std::size_t i = 0; i < actions_.size(); ++i) {
+            if (!running_[i]) continue;
+            running_[i] = false;
+            actions_[i]->stop();
+        }
+    }
+    ActionInterval::stop();
+}
+
+Spawn* Spawn::reverse() const {
+    std::vector<FiniteTimeAction*> reversed;
+    for (const FiniteTimeAction* a : actions_) {
+        FiniteTimeAction* r = reversedMember(a);
+        if (!r) return nullptr;
+        // Backwards, a member that ended early must start late.
+        float gap = duration_ - a->duration();
+        if (gap > kActionEndTolerance) r = Sequence::create({DelayTime::create(gap), r});
+        reversed.push_back(r);
+    }
+    return Spawn::create(reversed);
+}
+
+// ---------------------------------------------------------------- Repeat
+
+Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
+    return createObject<Repeat>(action, times);
+}
+
+bool Repeat::init(FiniteTimeAction* action, unsigned times) {
+    if (!action || times == 0) return false;
+    inner_ = action;
+    inner_->retain();
+    times_ = times;
+    return initWithDuration(action->duration() * static_cast<float>(times));
+}
+
+Repeat::~Repeat() {
+    safeRelease(inner_);
+}
+
+void Repeat::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    cycle_ = 0;
+    innerStarted_ = true;
+    inner_->startWithTarget(target);
+}
+
+void Repeat::update(float t) {
+    const float now = t * duration_;
+    const float length = inner_->duration();
+    while (target_ && cycle_ < times_) {
+        if (!innerStarted_) {
+            innerStarted_ = true;
+            inner_->startWithTarget(target_);
+            if (!target_) return;
+        }
+        const float start = length * static_cast<float>(cycle_);
+        if (t < 1 && length > 0 && now < start + length - kActionEndTolerance) {
+            inner_->update(std::max(0.0f, (now - start) / length));
+            return;
+        }
+        inner_->update(1);
+        if (!target_) return;
+        innerStarted_ = false;
+        inner_->stop();
+        if (!target_) return;
+        ++cycle_;
+    }
+}
+
+void Repeat::stop() {
+    if (target_ && innerStarted_) {
+        innerStarted_ = false;
+        inner_->stop();
+    }
+    ActionInterval::stop();
+}
+
+Repeat* Repeat::reverse() const {
+    FiniteTimeAction* r = reversedMember(inner_);
+    return r ? Repeat::create(r, times_) : nullptr;
+}
+
+// ---------------------------------------------------------------- RepeatForever
+
+namespace {
+// A frame longer than many cycles of a very short action would otherwise spin here.
+constexpr int kMaxCyclesPerStep = 100;
+}  // namespace
+
+RepeatForever* RepeatForever::create(ActionInterval* action) {
+    return createObject<RepeatForever>(action);
+}
+
+bool RepeatForever::init(ActionInterval* action) {
+    if (!action) return false;
+    inner_ = action;
+    inner_->retain();
+    return true;
+}
+
+RepeatForever::~RepeatForever() {
+    safeRelease(inner_);
+}
+
+void RepeatForever::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    inner_->startWithTarget(target);
+}
+
+void RepeatForever::step(float dt) {
+    inner_->step(dt);
+    for (int cycles = 0; target_ && inner_->isDone() && cycles < kMaxCyclesPerStep; ++cycles) {
+        const float leftover = inner_->elapsed() - inner_->duration();
+        inner_->stop();
+        if (!target_) return;
+        inner_->startWithTarget(target_);
+        if (!target_) return;
+        // A zero-length action runs one cycle per frame; otherwise the overshoot starts the next.
+        if (leftover <= 0 || inner_->duration() <= 0) return;
+        inner_->step(leftover);
+    }
+}
+
+void RepeatForever::stop() {
+    if (target_) inner_->stop();
+    Action::stop();
+}
+
+RepeatForever* RepeatForever::reverse() const {
+    auto* r = dynamic_cast<ActionInterval*>(inner_->reverse());
+    return r ? RepeatForever::create(r) : nullptr;
+}
+
+}  // namespace engine

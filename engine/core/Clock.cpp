@@ -1,0 +1,32 @@
+#include "engine/core/Clock.h"
+
+#include <atomic>
+#include <mutex>
+#include <random>
+
+namespace engine {
+
+namespace {
+std::atomic<bool> pinned{false};
+std::atomic<std::time_t> pinnedSeconds{0};
+
+std::mt19937& engineGenerator() {
+    static std::mt19937 generator(0x5eed);
+    return generator;
+}
+}  // namespace
+
+std::time_t currentTime() { return pinned ? pinnedSeconds.load() : std::time(nullptr); }
+
+void pinClock(std::optional<std::time_t> seconds) {
+    if (seconds) pinnedSeconds = *seconds;
+    pinned = seconds.has_value();
+}
+
+float engineRandom01() { return std::uniform_real_distribution<float>(0.0f, 1.0f)(engineGenerator()); }
+
+float engineRandomMinus1To1() { return engineRandom01() * 2.0f - 1.0f; }
+
+void seedEngineRandom(std::uint32_t seed) { engineGenerator().seed(seed); }
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+// Eases: wrap an interval action and reshape its progress curve (t in, eased t out), keeping
+// its duration.
+#pragma once
+
+#include "engine/actions/Action.h"
+
+namespace engine {
+
+/// The base of the eases: owns the inner action and forwards start, stop and the eased progress.
+class ActionEase : public ActionInterval {
+public:
+    bool init(ActionInterval* action);
+    ~ActionEase() override;
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    void stop() override;
+    ActionInterval* innerAction() const { return inner_; }
+    /// The curve: progress of the inner action at progress t of the ease.
+    virtual float ease(float t) const = 0;
+
+protected:
+    ActionInterval* inner_ = nullptr;
+};
+
+/// t^rate: starts slowly.
+class EaseIn : public ActionEase {
+public:
+    static EaseIn* create(ActionInterval* action, float rate);
+    bool init(ActionInterval* action, float rate);
+    float ease(float t) const override;
+    /// An EaseOut of the same rate around the reversed action; null when it does not reverse.
+    ActionEase* reverse() const override;
+
+private:
+    float rate_ = 1;
+};
+
+/// t^(1/rate): ends slowly.
+class EaseOut : public ActionEase {
+public:
+    static EaseOut* create(ActionInterval* action, float rate);
+    bool init(ActionInterval* action, float rate);
+    float ease(float t) const override;
+    /// An EaseIn of the same rate around the reversed action; null when it does not reverse.
+    ActionEase* reverse() const override;
+
+private:
+    float rate_ = 1;
+};
+
+/// 2^(10(t-1)), exactly 0 at t = 0.
+class EaseExponentialIn : public ActionEase {
+public:
+    static EaseExponentialIn* create(ActionInterval* action);
+    using ActionEase::init;
+    float ease(float t) const override;
+    /// An EaseExponentialOut around the reversed action (the same curve run backwards).
+    ActionEase* reverse() const override;
+};
+
+/// 1 - 2^(-10t), exactly 1 at t = 1.
+class EaseExponentialOut : public ActionEase {
+public:
+    static EaseExponentialOut* create(ActionInterval* action);
+    using ActionEase::init;
+    float ease(float t) const override;
+    /// An EaseExponentialIn around the reversed action (the same curve run backwards).
+    ActionEase* reverse() const override;
+};
+
+}  // namespace engine

@@ -1,0 +1,262 @@
+// Interval actions that change one property of a node over time, and the composites that
+// combine actions: Sequence, Spawn, Repeat and RepeatForever.
+//
+// Composites drive their members through startWithTarget, update(t) and stop (RepeatForever
+// through ActionInterval::step, which calls update), so a game action that overrides those three
+// works anywhere an engine action does.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "engine/actions/Action.h"
+#include "engine/core/Geometry.h"
+
+namespace engine {
+
+// ---------------------------------------------------------------- position
+
+/// Moves the node from where it is when started to an absolute position.
+class MoveTo : public ActionInterval {
+public:
+    static MoveTo* create(float duration, Vec2 position);
+    bool init(float duration, Vec2 position);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+
+private:
+    Vec2 start_;
+    Vec2 end_;
+};
+
+/// Moves the node by an offset. Moves add up: another action or the game moving the node at the
+/// same time shifts this one's path instead of being overwritten.
+class MoveBy : public ActionInterval {
+public:
+    static MoveBy* create(float duration, Vec2 delta);
+    bool init(float duration, Vec2 delta);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    /// MoveBy(-delta).
+    MoveBy* reverse() const override;
+
+private:
+    Vec2 delta_;
+    Vec2 start_;
+    Vec2 previous_;
+};
+
+// ---------------------------------------------------------------- scale and rotation
+
+/// Scales the node from its scale when started to an absolute scale.
+class ScaleTo : public ActionInterval {
+public:
+    static ScaleTo* create(float duration, float scale);
+    static ScaleTo* create(float duration, float scaleX, float scaleY);
+    bool init(float duration, float scaleX, float scaleY);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+
+protected:
+    float startX_ = 1, startY_ = 1;
+    float endX_ = 1, endY_ = 1;
+};
+
+/// Multiplies the node's scale when started by a factor.
+class ScaleBy : public ScaleTo {
+public:
+    static ScaleBy* create(float duration, float scale);
+    bool init(float duration, float scale);
+    void startWithTarget(Node* target) override;
+    /// ScaleBy(1 / factor); null for a factor of 0.
+    ScaleBy* reverse() const override;
+
+private:
+    float factor_ = 1;
+};
+
+/// Turns the node from its rotation when started to an absolute angle in degrees. The plain
+/// difference is turned (no wrap to the short way), so rotation() ends at exactly that angle.
+class RotateTo : public ActionInterval {
+public:
+    static RotateTo* create(float duration, float degrees);
+    bool init(float duration, float degrees);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+
+protected:
+    float start_ = 0;
+    float end_ = 0;
+};
+
+/// Turns the node by an angle in degrees (clockwise positive).
+class RotateBy : public RotateTo {
+public:
+    static RotateBy* create(float duration, float degrees);
+    bool init(float duration, float degrees);
+    void startWithTarget(Node* target) override;
+    /// RotateBy(-degrees).
+    RotateBy* reverse() const override;
+
+private:
+    float delta_ = 0;
+};
+
+// ---------------------------------------------------------------- opacity, colour, visibility
+
+/// Sets the opacity to 255 * t: always from transparent to opaque, whatever the opacity was.
+class FadeIn : public ActionInterval {
+public:
+    static FadeIn* create(float duration);
+    bool init(float duration) { return initWithDuration(duration); }
+    void update(float t) override;
+    /// A FadeOut of the same duration.
+    ActionInterval* reverse() const override;
+};
+
+/// Sets the opacity to 255 * (1 - t): always from opaque to transparent.
+class FadeOut : public ActionInterval {
+public:
+    static FadeOut* create(float duration);
+    bool init(float duration) { return initWithDuration(duration); }
+    void update(float t) override;
+    /// A FadeIn of the same duration.
+    ActionInterval* reverse() const override;
+};
+
+/// Fades from the opacity the node has when started to the given one.
+class FadeTo : public ActionInterval {
+public:
+    static FadeTo* create(float duration, uint8_t opacity);
+    bool init(float duration, uint8_t opacity);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+
+private:
+    uint8_t start_ = 255;
+    uint8_t end_ = 255;
+};
+
+/// Tints from the colour the node has when started to the given one.
+class TintTo : public ActionInterval {
+public:
+    static TintTo* create(float duration, uint8_t r, uint8_t g, uint8_t b);
+    bool init(float duration, Color3B color);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+
+private:
+    Color3B start_;
+    Color3B end_;
+};
+
+/// Toggles visibility `times` times over the duration (hidden in the first half of each slice,
+/// shown in the second); the visibility the node had is restored when the action stops.
+class Blink : public ActionInterval {
+public:
+    /// Null when times is 0.
+    static Blink* create(float duration, unsigned times);
+    bool init(float duration, unsigned times);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    void stop() override;
+
+private:
+    unsigned times_ = 1;
+    bool wasVisible_ = true;
+};
+
+/// Does nothing for a while: the gap in a Sequence. A duration of 0 is allowed.
+class DelayTime : public ActionInterval {
+public:
+    static DelayTime* create(float duration);
+    bool init(float duration) { return initWithDuration(duration); }
+    DelayTime* reverse() const override;
+};
+
+// ---------------------------------------------------------------- composites
+
+/// Runs actions one after the other. Each member starts when the one before it ends, so a "To"
+/// action takes its start from where the previous member left the node. Instant members between
+/// or after interval members fire on the same frame the member before them ends.
+class Sequence : public ActionInterval {
+public:
+    /// Two or more actions, none null; null otherwise.
+    static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
+    static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
+    bool init(const std::vector<FiniteTimeAction*>& actions);
+    ~Sequence() override;
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    /// Stops the member that is running.
+    void stop() override;
+    /// The reversed members in reverse order; null when a member does not reverse.
+    Sequence* reverse() const override;
+
+private:
+    std::vector<FiniteTimeAction*> actions_;
+    std::vector<float> starts_;
+    std::size_t current_ = 0;
+    bool currentStarted_ = false;
+};
+
+/// Runs actions together; it lasts as long as its longest member. A member that ends earlier is
+/// stopped then.
+class Spawn : public ActionInterval {
+public:
+    /// One or more actions, none null; null otherwise.
+    static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
+    static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
+    bool init(const std::vector<FiniteTimeAction*>& actions);
+    ~Spawn() override;
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    /// Stops the members still running.
+    void stop() override;
+    /// Each member reversed, shorter ones delayed so they end together; null when one does not reverse.
+    Spawn* reverse() const override;
+
+private:
+    std::vector<FiniteTimeAction*> actions_;
+    std::vector<bool> running_;
+};
+
+/// Runs an action a number of times in a row, restarting it from the node's state each time.
+class Repeat : public ActionInterval {
+public:
+    /// Null when the action is null or times is 0.
+    static Repeat* create(FiniteTimeAction* action, unsigned times);
+    bool init(FiniteTimeAction* action, unsigned times);
+    ~Repeat() override;
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    void stop() override;
+    Repeat* reverse() const override;
+
+private:
+    FiniteTimeAction* inner_ = nullptr;
+    unsigned times_ = 1;
+    unsigned cycle_ = 0;
+    bool innerStarted_ = false;
+};
+
+/// Runs an interval action over and over until stopped. Each cycle restarts the action with
+/// startWithTarget, and time left over at the end of a cycle counts towards the next one.
+class RepeatForever : public Action {
+public:
+    static RepeatForever* create(ActionInterval* action);
+    bool init(ActionInterval* action);
+    ~RepeatForever() override;
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    bool isDone() const override { return false; }
+    void stop() override;
+    RepeatForever* reverse() const override;
+    ActionInterval* innerAction() const { return inner_; }
+
+private:
+    ActionInterval* inner_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/platform/Device.h"
+#include "engine/core/Director.h"
+#include "engine/platform/MessageBox.h"
+#include "engine/platform/MobClickCpp.h"
+
+namespace {
+
+using engine::Director;
+using engine::ShownMessageBox;
+
+class MessageBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Director::instance().reset();
+        engine::clearShownMessageBoxes();
+    }
+    void TearDown() override {
+        engine::setMessageBoxHook(nullptr);
+        engine::clearShownMessageBoxes();
+        Director::instance().reset();
+    }
+};
+
+TEST_F(MessageBoxTest, BoxesAreRecordedInOrderAndPrinted) {
+    ::testing::internal::CaptureStdout();
+    engine::showMessageBox("", "MORE");
+    engine::showMessageBox("Already selected", "");
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(engine::shownMessageBoxes(),
+              (std::vector<ShownMessageBox>{{"MORE", ""}, {"", "Already selected"}}));
+    EXPECT_NE(printed.find("MORE"), std::string::npos);
+    EXPECT_NE(printed.find("Already selected"), std::string::npos);
+
+    engine::clearShownMessageBoxes();
+    EXPECT_TRUE(engine::shownMessageBoxes().empty());
+}
+
+TEST_F(MessageBoxTest, HookRunsOnTheRenderThreadAlsoForAHostThreadsBox) {
+    std::vector<ShownMessageBox> hooked;
+    std::vector<bool> onRenderThread;
+    engine::setMessageBoxHook([&](const ShownMessageBox& box) {
+        hooked.push_back(box);
+        onRenderThread.push_back(Director::instance().renderQueue().isRenderThread());
+    });
+
+    engine::showMessageBox("from render", "t1");
+    EXPECT_EQ(hooked.size(), 1u);  // at once: the render thread may draw right away
+
+    std::thread host([] { engine::showMessageBox("from host", "t2"); });
+    host.join();
+    EXPECT_EQ(engine::shownMessageBoxes().size(), 2u);  // recorded at once
+    EXPECT_EQ(hooked.size(), 1u);                       // shown on the next frame
+    Director::instance().mainLoop(1.0f / 60);
+
+    EXPECT_EQ(hooked, (std::vector<ShownMessageBox>{{"t1", "from render"}, {"t2", "from host"}}));
+    EXPECT_EQ(onRenderThread, (std::vector<bool>{true, true}));
+}
+
+TEST(DeviceTest, LanguageIsWhatTheHostSet) {
+    const engine::LanguageType before = engine::Device::currentLanguage();
+    for (auto language :
+         {engine::LanguageType::Chinese, engine::LanguageType::Other, engine::LanguageType::Chinese}) {
+        engine::Device::setLanguage(language);
+        EXPECT_EQ(engine::Device::currentLanguage(), language);
+    }
+    engine::Device::setLanguage(before);
+}
+
+TEST(MobClickCppTest, CallsAreRecordedAndTheKeyNeverAppearsInClear) {
+    MobClickCpp::reset();
+    const char* key = "5f3a9c0e8b7d6a5f4e3d2c1b";
+    ::testing::internal::CaptureStdout();
+    MobClickCpp::startWithAppkey(key, nullptr);
+    MobClickCpp::applicationDidEnterBackground();
+    MobClickCpp::applicationWillEnterForeground();
+    MobClickCpp::end();
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+
+    const std::vector<std::string> calls = MobClickCpp::calls();
+    EXPECT_EQ(calls, (std::vector<std::string>{"startWithAppkey key(24 chars) channel none",
+                                               "applicationDidEnterBackground",
+                                               "applicationWillEnterForeground", "end"}));
+    EXPECT_EQ(printed.find(key), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("5f3a9c"), std::string::npos) << printed;  // not even a prefix
+    EXPECT_NE(printed.find("applicationDidEnterBackground"), std::string::npos);
+
+    MobClickCpp::reset();
+    EXPECT_TRUE(MobClickCpp::calls().empty());
+}
+
+}  // namespace
