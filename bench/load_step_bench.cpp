@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "engine/platform/AudioEngine.h"
@@ -13,6 +14,7 @@
 #include "engine/platform/HttpClient.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/resources/TextureCache.h"
+#include "shell/AppDelegate.h"
 #include "shell/Globals.h"
 #include "shell/LoadingScene.h"
 #include "shell/MainScene.h"
@@ -24,7 +26,13 @@ bool onMainMenu() {
     return s && !s->children().empty() && dynamic_cast<MainScene*>(s->children().front());
 }
 
+// Frames run as fast as they can here, so the step takes many of them while the pictures load;
+// far more than that means it will never reach the main menu: fail instead of spinning.
+constexpr long kFrameLimit = 5'000'000;
+
 void BM_LoadStep(benchmark::State& state) {
+    // The main menu is built only for a running application.
+    auto app = std::make_unique<AppDelegate>();
     char pattern[] = "/tmp/dovrakel-bench-XXXXXX";
     std::string data = mkdtemp(pattern);
     engine::FileUtils::instance().setPackageRoot(DOVRAKEL_PACKAGE_DIR);
@@ -44,13 +52,18 @@ void BM_LoadStep(benchmark::State& state) {
         director.mainLoop(1.0f / 60);
         state.ResumeTiming();
         loading->loadImages(0);
-        while (!onMainMenu()) director.mainLoop(1.0f / 60);
+        long frames = 0;
+        while (!onMainMenu() && frames++ < kFrameLimit) director.mainLoop(1.0f / 60);
+        if (!onMainMenu()) {
+            state.SkipWithError("the loading screen never reached the main menu");
+            break;
+        }
     }
     director.reset();
     engine::HttpClient::destroyInstance();
     engine::TextureCache::instance().reset();
     std::filesystem::remove_all(data);
 }
-BENCHMARK(BM_LoadStep)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_LoadStep)->Unit(benchmark::kMillisecond);
 
 }  // namespace
