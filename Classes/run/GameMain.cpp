@@ -4,8 +4,8 @@
 
 #include <iterator>
 
-#include "engine/platform/AudioEngine.h"
 #include "engine/core/Director.h"
+#include "engine/platform/AudioEngine.h"
 #include "engine/scene/SpriteBatchNode.h"
 #include "shell/AppDelegate.h"
 #include "shell/Globals.h"
@@ -28,15 +28,16 @@ GameMain* GameMain::create() {
     return engine::createObject<GameMain>();
 }
 
-GameMain::GameMain() : world(new b2World(b2Vec2(0, 0))) {
+GameMain::GameMain() : bodies(BodyRegistry::create(b2Vec2(0, 0))), world(bodies->world()) {
     ISrunding = true;
 }
 
 GameMain::~GameMain() {
     ISrunding = false;
-    // Children first, so no world object is torn down after the world that holds its body.
     removeAllChildrenWithCleanup(true);
-    delete world;
+    // A world object kept alive elsewhere (a retain) forgets its body here, before the world goes.
+    bodies->endWorld();
+    world = nullptr;
 }
 
 bool GameMain::init() {

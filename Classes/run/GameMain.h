@@ -9,7 +9,9 @@
 #include <string>
 
 #include "engine/core/Geometry.h"
+#include "engine/core/RefPtr.h"
 #include "engine/scene/Scene.h"
+#include "submarine/BodyRegistry.h"
 
 class AppDelegate;
 class CCCcoin;
@@ -35,7 +37,8 @@ public:
 
     /// Sets ISrunding: a run is in progress. Creates the physics world, before any world object.
     GameMain();
-    /// Clears ISrunding; removes the children, then deletes the world with every body left in it.
+    /// Clears ISrunding; removes the children (their bodies go with them), then ends the world:
+    /// a world object still kept alive elsewhere forgets its body.
     ~GameMain() override;
 
     /// Fails without the application object. Adds the coin batch node (left out when the coin
@@ -83,8 +86,8 @@ public:
     void addJBsunny(engine::Vec2 position);
     /// Removes the node from its parent with clean-up: the end of a sparkle.
     void xiaoshiJBsun(engine::Node* node);
-    /// Takes a coin away: destroys its body first, then removes it from the coin batch with
-    /// clean-up (which may free it).
+    /// Takes a coin away: removes it from the coin batch with clean-up, which destroys its body
+    /// (after the step when the world is stepping) and may free it.
     void removeCoin(CCCcoin* coin);
 
     /// The formation builders: the position of coin `index` of the formation for the cell size,
@@ -132,7 +135,10 @@ public:
     bool skillButtonShown = false;  ///< the skill button is on screen
     unsigned skillSoundId = 0;      ///< effect id of the looping skill sound
 
-    /// The run's physics world: zero gravity, made with the layer and deleted with it.
+    /// Every body of the run is made here for the node that owns it; it holds the world. Step the
+    /// world through it, so bodies let go during a step are destroyed right after.
+    engine::RefPtr<BodyRegistry> bodies;
+    /// The run's physics world (bodies' world): zero gravity, made with the layer and deleted with it.
     b2World* world = nullptr;
 
     // Their values from the start: the placement sets them again, but a coin may be made before.
