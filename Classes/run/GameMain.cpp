@@ -5,7 +5,6 @@
 #include <iterator>
 
 #include "engine/core/Director.h"
-#include "engine/platform/AudioEngine.h"
 #include "engine/scene/SpriteBatchNode.h"
 #include "shell/AppDelegate.h"
 #include "shell/Globals.h"
@@ -56,9 +55,18 @@ bool GameMain::init() {
 void GameMain::DoubleClicked() {
     if (chargeCount < coinsToCharge) return;
     chargeCount = 0;
+    // A second use must not leave the first loop playing with nobody to stop it.
+    loops_.stop(skillSoundId);
+    skillSoundId = 0;
     if (skillValue == 0) return;
     if (app && app->effectsOn && shipUsed >= 1 && shipUsed < static_cast<int>(std::size(kSkillSounds)))
-        skillSoundId = engine::AudioEngine::instance().playEffect(kSkillSounds[shipUsed], true);
+        skillSoundId = loops_.play(kSkillSounds[shipUsed]);
+}
+
+void GameMain::onExit() {
+    loops_.stopAll();
+    skillSoundId = 0;
+    Layer::onExit();
 }
 
 void GameMain::registerWithTouchDispatcher() {

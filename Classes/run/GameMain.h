@@ -11,6 +11,7 @@
 #include "engine/core/Geometry.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Scene.h"
+#include "run/LoopedSounds.h"
 #include "submarine/BodyRegistry.h"
 
 class AppDelegate;
@@ -45,8 +46,9 @@ public:
     /// sheet "prop/coin.png" cannot be loaded: the run then goes on without coins).
     bool init() override;
 
-    /// Uses the charged ship skill: with the charge at its threshold the charge starts again at 0
-    /// and, when the run has a skill value, the skill's sound plays. Below the threshold: nothing.
+    /// Uses the charged ship skill: with the charge at its threshold the charge starts again at 0,
+    /// the loop of the last use stops and, when the run has a skill value, the skill's sound
+    /// loops. Below the threshold: nothing.
     void DoubleClicked();
     /// The ship whose skill this run uses (1 to 4 while a skill button exists; 0 = no skill).
     int getSFdrunker() const { return shipUsed; }
@@ -63,6 +65,8 @@ public:
     void touchCancelled(engine::Touch* touch) override;
     /// Back to the main menu (once).
     void keyBackClicked() override;
+    /// Stops every loop the layer started (the skill sound), whatever the sound settings say now.
+    void onExit() override;
 
     // ---- coins (GameMainCoins.cpp)
 
@@ -133,7 +137,7 @@ public:
     int coinsToCharge = 0;          ///< coins that charge the skill
     int chargeCount = 0;            ///< coins collected towards the next use
     bool skillButtonShown = false;  ///< the skill button is on screen
-    unsigned skillSoundId = 0;      ///< effect id of the looping skill sound
+    unsigned skillSoundId = 0;      ///< effect id of the looping skill sound; 0 when none plays
 
     /// Every body of the run is made here for the node that owns it; it holds the world. Step the
     /// world through it, so bodies let go during a step are destroyed right after.
@@ -150,6 +154,7 @@ public:
 
 private:
     bool leaving_ = false;  // the back key was taken: the main menu is on its way
+    LoopedSounds loops_;    // stopped on exit and with the layer
 };
 
 /// A random integer from a to b, both included (a when a > b), after reseeding with the current
