@@ -4,7 +4,6 @@
 
 #include <iterator>
 
-#include "engine/platform/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/scene/SpriteBatchNode.h"
 #include "shell/AppDelegate.h"
@@ -28,15 +27,16 @@ GameMain* GameMain::create() {
     return engine::createObject<GameMain>();
 }
 
-GameMain::GameMain() : world(new b2World(b2Vec2(0, 0))) {
+GameMain::GameMain() : bodies(BodyRegistry::create(b2Vec2(0, 0))), world(bodies->world()) {
     ISrunding = true;
 }
 
 GameMain::~GameMain() {
     ISrunding = false;
-    // Children first, so no world object is torn down after the world that holds its body.
     removeAllChildrenWithCleanup(true);
-    delete world;
+    // A world object kept alive elsewhere (a retain) forgets its body here, before the world goes.
+    bodies->endWorld();
+    world = nullptr;
 }
 
 bool GameMain::init() {
@@ -55,9 +55,18 @@ bool GameMain::init() {
 void GameMain::DoubleClicked() {
     if (chargeCount < coinsToCharge) return;
     chargeCount = 0;
+    // A second use must not leave the first loop playing with nobody to stop it.
+    loops_.stop(skillSoundId);
+    skillSoundId = 0;
     if (skillValue == 0) return;
     if (app && app->effectsOn && shipUsed >= 1 && shipUsed < static_cast<int>(std::size(kSkillSounds)))
-        skillSoundId = engine::AudioEngine::instance().playEffect(kSkillSounds[shipUsed], true);
+        skillSoundId = loops_.play(kSkillSounds[shipUsed]);
+}
+
+void GameMain::onExit() {
+    loops_.stopAll();
+    skillSoundId = 0;
+    Layer::onExit();
 }
 
 void GameMain::registerWithTouchDispatcher() {

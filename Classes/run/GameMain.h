@@ -9,7 +9,10 @@
 #include <string>
 
 #include "engine/core/Geometry.h"
+#include "engine/core/RefPtr.h"
 #include "engine/scene/Scene.h"
+#include "run/LoopedSounds.h"
+#include "submarine/BodyRegistry.h"
 
 class AppDelegate;
 class CCCcoin;
@@ -35,15 +38,17 @@ public:
 
     /// Sets ISrunding: a run is in progress. Creates the physics world, before any world object.
     GameMain();
-    /// Clears ISrunding; removes the children, then deletes the world with every body left in it.
+    /// Clears ISrunding; removes the children (their bodies go with them), then ends the world:
+    /// a world object still kept alive elsewhere forgets its body.
     ~GameMain() override;
 
     /// Fails without the application object. Adds the coin batch node (left out when the coin
     /// sheet "prop/coin.png" cannot be loaded: the run then goes on without coins).
     bool init() override;
 
-    /// Uses the charged ship skill: with the charge at its threshold the charge starts again at 0
-    /// and, when the run has a skill value, the skill's sound plays. Below the threshold: nothing.
+    /// Uses the charged ship skill: with the charge at its threshold the charge starts again at 0,
+    /// the loop of the last use stops and, when the run has a skill value, the skill's sound
+    /// loops. Below the threshold: nothing.
     void DoubleClicked();
     /// The ship whose skill this run uses (1 to 4 while a skill button exists; 0 = no skill).
     int getSFdrunker() const { return shipUsed; }
@@ -60,6 +65,8 @@ public:
     void touchCancelled(engine::Touch* touch) override;
     /// Back to the main menu (once).
     void keyBackClicked() override;
+    /// Stops every loop the layer started (the skill sound), whatever the sound settings say now.
+    void onExit() override;
 
     // ---- coins (GameMainCoins.cpp)
 
@@ -83,8 +90,8 @@ public:
     void addJBsunny(engine::Vec2 position);
     /// Removes the node from its parent with clean-up: the end of a sparkle.
     void xiaoshiJBsun(engine::Node* node);
-    /// Takes a coin away: destroys its body first, then removes it from the coin batch with
-    /// clean-up (which may free it).
+    /// Takes a coin away: removes it from the coin batch with clean-up, which destroys its body
+    /// (after the step when the world is stepping) and may free it.
     void removeCoin(CCCcoin* coin);
 
     /// The formation builders: the position of coin `index` of the formation for the cell size,
@@ -130,9 +137,12 @@ public:
     int coinsToCharge = 0;          ///< coins that charge the skill
     int chargeCount = 0;            ///< coins collected towards the next use
     bool skillButtonShown = false;  ///< the skill button is on screen
-    unsigned skillSoundId = 0;      ///< effect id of the looping skill sound
+    unsigned skillSoundId = 0;      ///< effect id of the looping skill sound; 0 when none plays
 
-    /// The run's physics world: zero gravity, made with the layer and deleted with it.
+    /// Every body of the run is made here for the node that owns it; it holds the world. Step the
+    /// world through it, so bodies let go during a step are destroyed right after.
+    engine::RefPtr<BodyRegistry> bodies;
+    /// The run's physics world (bodies' world): zero gravity, made with the layer and deleted with it.
     b2World* world = nullptr;
 
     // Their values from the start: the placement sets them again, but a coin may be made before.
@@ -144,6 +154,7 @@ public:
 
 private:
     bool leaving_ = false;  // the back key was taken: the main menu is on its way
+    LoopedSounds loops_;    // stopped on exit and with the layer
 };
 
 /// A random integer from a to b, both included (a when a > b), after reseeding with the current

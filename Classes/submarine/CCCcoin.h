@@ -1,8 +1,9 @@
-// A coin of the run: a sprite of the coin batch drawn wherever its sensor body is. The run scene
-// marks it collected on the first touch and destroys its body when it takes the coin away.
+// A coin of the run: a sprite of the coin batch drawn wherever its sensor body is, which it owns.
+// The run scene marks it collected on the first touch and takes it away with its body.
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "engine/scene/Sprite.h"
 #include "submarine/BodyFollower.h"
@@ -21,9 +22,9 @@ public:
     /// frame is unknown.
     static CCCcoin* initSefCoin(const std::string& frameName, int kind);
 
-    /// The coin's body, set once right after creation. Not owned: whoever removes the coin
-    /// destroys the body first.
-    void setPhysicsBody(b2Body* body) { setFollowedBody(body); }
+    /// The coin's body, set once right after creation; destroyed when the coin is removed with
+    /// cleanup or destroyed.
+    void setPhysicsBody(OwnedBody body) { setFollowedBody(std::move(body)); }
     b2Body* getPhysicesBody() const { return followedBody(); }
 
     /// Set by the run scene on the first touch of the submarine; later touches are ignored.

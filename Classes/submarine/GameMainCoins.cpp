@@ -12,13 +12,14 @@
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animation.h"
 #include "engine/core/Clock.h"
+#include "engine/resources/SpriteFrameCache.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteBatchNode.h"
-#include "engine/resources/SpriteFrameCache.h"
 #include "run/GameMain.h"
 #include "shell/Globals.h"
 #include "shell/VisibleRect.h"
 #include "submarine/BodyFollower.h"
+#include "submarine/BodyRegistry.h"
 #include "submarine/CCCcoin.h"
 #include "submarine/CoinFormations.h"
 
@@ -116,6 +117,8 @@ void GameMain::setPhysices(const std::string& frameName, engine::Vec2 position, 
     CCCcoin* coin = CCCcoin::initSefCoin(frameName, kind);
     if (!coin) return;
     batch->addChild(coin, kCoinZ, kTagCoin);
+    // A frame of another sheet is refused by the batch: the coin goes with the pool, bodiless.
+    if (coin->parent() != batch) return;
     coin->setPosition(position);
     if (kind == kSpinningKind)
         if (engine::Action* spin = coinSpin(spinGroup)) coin->runAction(spin);
@@ -125,8 +128,9 @@ void GameMain::setPhysices(const std::string& frameName, engine::Vec2 position, 
     bodyDef.allowSleep = true;
     bodyDef.position.Set(position.x / kPtmRatio, position.y / kPtmRatio);
     bodyDef.angle = 0;
-    bodyDef.userData.pointer = bodyOwnerData(coin);
-    b2Body* body = world->CreateBody(&bodyDef);
+    coin->setPhysicsBody(bodies->createBody(bodyDef, coin));
+    b2Body* body = coin->getPhysicesBody();
+    if (!body) return;
 
     b2PolygonShape box;
     box.SetAsBox(coinCellWidth / 2.0f / kPtmRatio, coinCellHeight / 2.0f / kPtmRatio);
@@ -142,7 +146,6 @@ void GameMain::setPhysices(const std::string& frameName, engine::Vec2 position, 
     body->CreateFixture(&fixtureDef);
 
     body->SetLinearVelocity(b2Vec2(coinSpeed, 0));
-    coin->setPhysicsBody(body);
 }
 
 void GameMain::setJbsudu(float speed) {
@@ -163,12 +166,8 @@ bool GameMain::judgeDistance(b2Vec2 a, b2Vec2 b, float radius) {
 }
 
 void GameMain::removeCoin(CCCcoin* coin) {
-    if (!coin) return;
-    // Removing the coin may free it: take its body first.
-    b2Body* body = coin->getPhysicesBody();
-    coin->setPhysicsBody(nullptr);
-    if (body && world) world->DestroyBody(body);
-    coin->removeFromParentAndCleanup(true);
+    // The coin's cleanup takes its body with it.
+    if (coin) coin->removeFromParentAndCleanup(true);
 }
 
 void GameMain::addJBsunny(engine::Vec2 position) {

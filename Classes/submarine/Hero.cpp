@@ -4,9 +4,9 @@
 #include <cassert>
 #include <cstdint>
 
-#include "engine/scene/Sprite.h"
 #include "engine/resources/Texture2D.h"
 #include "engine/resources/TextureCache.h"
+#include "engine/scene/Sprite.h"
 
 namespace {
 
@@ -131,28 +131,23 @@ std::vector<b2PolygonShape> convexPieces(const HullPolygon& hull) {
 
 }  // namespace
 
-Hero::Hero(b2World* world, int shipKind) : world(world), shipKind(shipKind), magnetReach(kMagnetReach) {
+Hero::Hero(BodyRegistry* bodies, int shipKind)
+    : bodies(bodies), shipKind(shipKind), magnetReach(kMagnetReach) {
     assert(shipKind >= 0 && shipKind < static_cast<int>(kShipLooks.size()));
 }
 
 Hero::~Hero() {
     engine::TextureCache& cache = engine::TextureCache::instance();
-    if (damagedTexture) {
-        cache.removeTexture(damagedTexture);
-        engine::safeRelease(damagedTexture);
-    }
-    if (wholeTexture) {
-        cache.removeTexture(wholeTexture);
-        engine::safeRelease(wholeTexture);
-    }
+    if (damagedTexture) cache.removeTexture(damagedTexture);
+    if (wholeTexture) cache.removeTexture(wholeTexture);
     removeAllChildrenWithCleanup(true);
-    // The body belongs to the world, which the run scene destroys.
+    // The body goes with the node (BodyFollower).
 }
 
 void Hero::onEnter() {
     BodyFollower::onEnter();
     // A second entry (the node re-added) must not make a second picture and body.
-    if (getPhysicsBody()) return;
+    if (shipSprite) return;
 
     setState();
     addChild(shipSprite, kShipSpriteZ);
@@ -167,8 +162,9 @@ void Hero::onEnter() {
     bodyDef.angularDamping = 0;
     bodyDef.position.Set(position().x / kPtmRatio, position().y / kPtmRatio);
     bodyDef.angle = 0;
-    bodyDef.userData.pointer = bodyOwnerData(this);
-    b2Body* body = world->CreateBody(&bodyDef);
+    setPhysicsBody(bodies->createBody(bodyDef, this));
+    b2Body* body = getPhysicsBody();
+    if (!body) return;
 
     setPolygonShape();
     for (const b2PolygonShape& piece : hullShape) {
@@ -183,7 +179,11 @@ void Hero::onEnter() {
         fixtureDef.filter.groupIndex = kGroupIndex;
         hullFixtures.push_back(body->CreateFixture(&fixtureDef));
     }
-    setPhysicsBody(body);
+}
+
+const std::vector<b2Fixture*>& Hero::getHullFixtures() const {
+    static const std::vector<b2Fixture*> none;
+    return getPhysicsBody() ? hullFixtures : none;
 }
 
 void Hero::setState() {
@@ -206,13 +206,13 @@ void Hero::setWPSship() {
     showPicture(wholeTexture, kShipLooks[shipKind].whole);
 }
 
-void Hero::showPicture(engine::Texture2D*& slot, const char* file) {
+void Hero::showPicture(engine::RefPtr<engine::Texture2D>& slot, const char* file) {
     engine::TextureCache& cache = engine::TextureCache::instance();
     // The look shown last time is dropped from the cache, so showing it again reads the file.
     if (slot) {
         cache.removeTexture(slot);
-        engine::safeRelease(slot);
+        slot = nullptr;
     }
-    engine::safeRetainAssign(slot, cache.addImage(file));
+    slot = cache.addImage(file);
     if (slot && shipSprite) shipSprite->setTexture(slot);
 }

@@ -2,9 +2,9 @@
 // its touch priority behind the skill button, and the back key to the main menu.
 #include <gtest/gtest.h>
 
-#include "engine/platform/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
+#include "run/AudioRecord.h"
 #include "run/GameMain.h"
 #include "shell/AppDelegate.h"
 #include "shell/Globals.h"
@@ -82,12 +82,11 @@ TEST_F(GameMainShellTest, SkillUseWaitsForTheChargeAndPlaysTheShipsSound) {
         run->coinsToCharge = c.threshold;
         run->skillValue = c.skillValue;
         run->shipUsed = c.ship;
-        engine::AudioEngine::instance().clearCalls();
+        const auto& calls = run_testing::recordAudio();
 
         run->DoubleClicked();
         EXPECT_EQ(run->chargeCount, c.chargeAfter);
         EXPECT_EQ(run->getSFdrunker(), c.ship);
-        const auto& calls = engine::AudioEngine::instance().calls();
         if (c.sound) {
             ASSERT_EQ(calls.size(), 1u);
             EXPECT_NE(calls[0].find(c.sound), std::string::npos) << calls[0];

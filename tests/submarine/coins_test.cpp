@@ -11,19 +11,19 @@
 
 #include "engine/core/Clock.h"
 #include "engine/resources/FileUtils.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/SpriteBatchNode.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/resources/TextureCache.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SpriteBatchNode.h"
 #include "run/GameMain.h"
 #include "shell/AppDelegate.h"
 #include "shell/Globals.h"
 #include "shell/VisibleRect.h"
 #include "submarine/BodyFollower.h"
 #include "submarine/CCCcoin.h"
+#include "submarine/CoinRunFixture.h"
 #include "support/Headless.h"
 #include "support/TempDir.h"
-#include "submarine/CoinRunFixture.h"
 
 using engine::Vec2;
 using testing_support::stepFrames;
@@ -45,7 +45,6 @@ protected:
         return sprite &&
                sprite->isFrameDisplayed(engine::SpriteFrameCache::instance().spriteFrameByName(frame));
     }
-
 };
 
 // ---------------------------------------------------------------- the layer's world and batch
@@ -285,6 +284,22 @@ TEST_F(CoinTest, TakingACoinAwayDestroysItsBodyAndNoOther) {
     EXPECT_EQ(left[1], laid[2]);
     for (b2Body* body = run->world->GetBodyList(); body; body = body->GetNext())
         EXPECT_TRUE(bodyOwner(body) == laid[0] || bodyOwner(body) == laid[2]);
+}
+
+TEST_F(CoinTest, CoinOfAnotherSheetIsRefusedAndLeavesNoBody) {
+    testing_support::writePng(package.file("prop/other.png"), 32, 32);
+    engine::Texture2D* other = engine::TextureCache::instance().addImage("prop/other.png");
+    ASSERT_NE(other, nullptr);
+    engine::SpriteFrameCache::instance().addSpriteFrame(engine::SpriteFrame::create(other, {0, 0, 32, 32}),
+                                                        "foreign.png");
+    run->setPhysices("coinJ1.png", {100, 100}, 2, 0);
+    run->setPhysices("foreign.png", {200, 100}, 2, 0);
+
+    EXPECT_EQ(coins().size(), 1u);
+    stepFrames(1);  // the refused coin goes with the pool
+    EXPECT_EQ(run->world->GetBodyCount(), 1);
+    for (b2Body* body = run->world->GetBodyList(); body; body = body->GetNext())
+        EXPECT_EQ(bodyOwner(body), coins().front());
 }
 
 // Formation 30 (more than the batch's first capacity), ten seconds of drifting, coins collected

@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/RefPtr.h"
+#include "engine/resources/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/resources/TextureCache.h"
-#include "support/AssetFixture.h"
 #include "submarine/BodyFollower.h"
+#include "submarine/BodyRegistry.h"
+#include "support/AssetFixture.h"
 
 using testing_support::runScene;
 using testing_support::stepFrames;
@@ -160,7 +162,7 @@ protected:
     // A running scene holding the submarine where the run scene puts it.
     Hero* enter(int kind, engine::Vec2 at = {0, 720 * 1.34f / 3}) {
         scene = engine::Scene::create();
-        auto* hero = new Hero(&world, kind);
+        auto* hero = new Hero(bodies, kind);
         hero->autorelease();
         hero->setPosition(at);
         scene->addChild(hero, 4, kTagHero);
@@ -168,7 +170,8 @@ protected:
         return hero;
     }
 
-    b2World world{b2Vec2(0, 0)};
+    engine::RefPtr<BodyRegistry> bodies{BodyRegistry::create(b2Vec2(0, 0))};
+    b2World& world = *bodies->world();
     engine::Scene* scene = nullptr;
 };
 
@@ -349,7 +352,9 @@ TEST_F(HeroTest, PictureIsDrawnWhereTheBodyIsNotWhereTheNodeIs) {
 }
 
 // Sprites and other nodes with an anchor: the anchor point lands on the body and turns with it.
-TEST(BodyFollowerTest, AnchorPointSitsOnTheBodyAndTurnsWithIt) {
+class BodyFollowerTest : public testing_support::EngineTest {};  // drains what it autoreleases
+
+TEST_F(BodyFollowerTest, AnchorPointSitsOnTheBodyAndTurnsWithIt) {
     struct Case {
         const char* name;
         engine::Vec2 anchor;
@@ -363,10 +368,9 @@ TEST(BodyFollowerTest, AnchorPointSitsOnTheBodyAndTurnsWithIt) {
         {"corner anchor", {1, 0}, false, 1.1f},
         {"anchor ignored for position", {0.5f, 0.5f}, true, std::numbers::pi_v<float> / 2},
     };
-    b2World world(b2Vec2(0, 0));
+    engine::RefPtr<BodyRegistry> bodies = BodyRegistry::create(b2Vec2(0, 0));
     b2BodyDef def;
     def.type = b2_dynamicBody;
-    b2Body* body = world.CreateBody(&def);
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -382,7 +386,9 @@ TEST(BodyFollowerTest, AnchorPointSitsOnTheBodyAndTurnsWithIt) {
         engine::Vec2 own = node.nodeToParentTransform().apply(node.anchorPointInPoints());
         EXPECT_NEAR(own.x, c.ignoreAnchor ? 500 + 20 : 500, 1e-3);
 
-        node.setFollowedBody(body);
+        node.setFollowedBody(bodies->createBody(def, &node));
+        b2Body* body = node.followedBody();
+        ASSERT_NE(body, nullptr);
         body->SetTransform(b2Vec2(2, 3), c.angle);
         engine::Vec2 anchor = node.anchorPointInPoints();
         engine::Vec2 at = node.nodeToParentTransform().apply(anchor);

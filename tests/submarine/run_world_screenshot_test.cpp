@@ -4,9 +4,9 @@
 
 #include "engine/core/Director.h"
 #include "engine/resources/FileUtils.h"
-#include "platform/sdl/SdlRenderer.h"
-#include "engine/scene/SpriteBatchNode.h"
 #include "engine/resources/SpriteFrameCache.h"
+#include "engine/scene/SpriteBatchNode.h"
+#include "platform/sdl/SdlRenderer.h"
 #include "run/GameMain.h"
 #include "shell/AppDelegate.h"
 #include "shell/Globals.h"
@@ -50,7 +50,7 @@ TEST_F(RunWorldScreenshot, ShowsTheSubmarineAFormationOfCoinsAndAnEffect) {
     GameMain* run = GameMain::create();
     ASSERT_NE(run, nullptr);
     scene->addChild(run);
-    auto* hero = new Hero(run->world, 0);
+    auto* hero = new Hero(run->bodies, 0);
     hero->autorelease();
     hero->setPosition(300, 360);
     run->addChild(hero, 4, kTagHero);
