@@ -12,6 +12,7 @@
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Scene.h"
 #include "run/LoopedSounds.h"
+#include "run/RunTags.h"
 #include "submarine/BodyRegistry.h"
 
 class AppDelegate;
@@ -21,8 +22,6 @@ namespace engine {
 class SpriteBatchNode;
 }
 
-/// The coin batch node's tag among the run layer's children.
-inline constexpr int kTagCoinBatch = 16;
 /// The coin batch node's z-order.
 inline constexpr int kCoinBatchZ = 1;
 

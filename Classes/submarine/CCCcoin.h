@@ -6,12 +6,11 @@
 #include <utility>
 
 #include "engine/scene/Sprite.h"
+#include "run/RunTags.h"
 #include "submarine/BodyFollower.h"
 
 class b2Body;
 
-/// The tag of every coin in the coin batch; the contact dispatch finds coins by it.
-inline constexpr int kTagCoin = 205;
 /// The tag of a spinning coin's spin action.
 inline constexpr int kTagCoinSpin = 1;
 

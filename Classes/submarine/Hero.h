@@ -9,6 +9,7 @@
 
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Node.h"
+#include "run/RunTags.h"
 #include "submarine/BodyFollower.h"
 #include "submarine/BodyRegistry.h"
 
@@ -16,9 +17,6 @@ namespace engine {
 class Sprite;
 class Texture2D;
 }  // namespace engine
-
-/// The submarine's tag among the run scene's children.
-inline constexpr int kTagHero = 4;
 
 class Hero : public BodyFollower<engine::Node> {
 public:
