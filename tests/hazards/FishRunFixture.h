@@ -1,5 +1,5 @@
-// A run layer whose world steps once per frame, first among the per-frame updates (as the run
-// scene's does), over the placeholder package's fish sheet, with the clock pinned. The spawner is
+// The coin tests' run layer, its world now stepped once per frame before the fish move (as the run
+// scene steps it), with the placeholder package's fish sheet and the clock pinned. The spawner is
 // added by the test, so it can seed the generator before the first fish is drawn.
 #pragma once
 
@@ -12,14 +12,11 @@
 #include "engine/core/Clock.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/SpriteFrameCache.h"
-#include "engine/scene/Scene.h"
 #include "hazards/CCFish.h"
 #include "hazards/SpriteFish.h"
-#include "run/GameMain.h"
 #include "run/RunTags.h"
-#include "shell/AppDelegate.h"
 #include "shell/Globals.h"
-#include "shell/VisibleRect.h"
+#include "submarine/CoinRunFixture.h"
 #include "support/Headless.h"
 
 namespace fish_testing {
@@ -57,31 +54,19 @@ inline DrawnFish replayFishDraws() {
     return {kind, y};
 }
 
-class FishRunTest : public testing_support::EngineTest {
+class FishRunTest : public coin_testing::CoinRunTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        resetGlobals();
-        VisibleRect::resetForTests();
+        CoinRunTest::SetUp();
+        if (HasFatalFailure()) return;
+        // The coin sheet is loaded from the coin tests' own package; the fish come from ours.
         engine::FileUtils::instance().setPackageRoot(DOVRAKEL_PACKAGE_DIR);
         ASSERT_TRUE(engine::SpriteFrameCache::instance().addSpriteFramesWithFile("trimming/fish.plist"));
         Fishframecache = &engine::SpriteFrameCache::instance();
         engine::pinClock(kSecond);
-
-        scene = engine::Scene::create();
-        run = GameMain::create();
-        ASSERT_NE(run, nullptr);
-        scene->addChild(run);
         auto* stepper = new WorldStepper(run->bodies);
         stepper->autorelease();
         run->addChild(stepper, -1);
-        testing_support::runScene(scene);
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        engine::FileUtils::instance().reset();
-        resetGlobals();
-        VisibleRect::resetForTests();
     }
 
     /// A new spawner added to the run as the run scene adds it: it makes its first fish at once.
@@ -112,9 +97,6 @@ protected:
     }
     std::size_t bodyCount() const { return static_cast<std::size_t>(run->world->GetBodyCount()); }
 
-    AppDelegate app;
-    engine::Scene* scene = nullptr;
-    GameMain* run = nullptr;
     CCFish* spawner = nullptr;
 };
 

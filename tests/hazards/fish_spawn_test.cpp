@@ -8,6 +8,7 @@
 
 #include "hazards/FishRunFixture.h"
 #include "submarine/BodyFollower.h"
+#include "support/HazardSensor.h"
 
 namespace {
 
@@ -70,21 +71,7 @@ TEST_F(FishRunTest, AFishIsASensorOfTheHazardFilterSizedByItsPicture) {
         EXPECT_EQ(bodyOwner(body), made);
         EXPECT_EQ(body->GetType(), b2_dynamicBody);
         EXPECT_FLOAT_EQ(body->GetAngularDamping(), 0.05f);
-        b2Fixture* fixture = body->GetFixtureList();
-        ASSERT_NE(fixture, nullptr);
-        EXPECT_EQ(fixture->GetNext(), nullptr);
-        EXPECT_TRUE(fixture->IsSensor());
-        EXPECT_FLOAT_EQ(fixture->GetDensity(), 0.2f);
-        EXPECT_EQ(fixture->GetFilterData().categoryBits, 1);
-        EXPECT_EQ(fixture->GetFilterData().maskBits, 2);
-        EXPECT_EQ(fixture->GetFilterData().groupIndex, -2);
-        ASSERT_EQ(fixture->GetType(), b2Shape::e_polygon);
-        const auto* box = static_cast<const b2PolygonShape*>(fixture->GetShape());
-        ASSERT_EQ(box->m_count, 4);
-        EXPECT_FLOAT_EQ(box->m_vertices[2].x, c.width / 2 / 32);  // the box's upper right corner
-        EXPECT_FLOAT_EQ(box->m_vertices[2].y, c.height / 2 / 32);
-        EXPECT_FLOAT_EQ(box->m_centroid.x, 0);
-        EXPECT_FLOAT_EQ(box->m_centroid.y, 0);
+        testing_support::expectHazardSensorBox(body, c.width / 2 / 32, c.height / 2 / 32);
         EXPECT_FALSE(made->isHit);
         made->removeFromParentAndCleanup(true);
     }
