@@ -26,8 +26,8 @@ public:
     /// Makes the first fish at once, then turns the per-frame step on.
     void onEnter() override;
 
-    /// Reseeds with the current second (also for n = 0), then makes n fish half a screen right of
-    /// the screen, at a random height about the middle, moving at the spawner's speed.
+    /// Reseeds with the current second (also for n = 0), then makes n fish half a screen beyond
+    /// the screen, at a random height about the middle, moving at the stored speed.
     void addsprite(int n);
     /// A whole number from a to b, either order, by scaling one draw (not a remainder).
     static int GetRandomInteger(int a, int b);
@@ -36,6 +36,7 @@ public:
     /// Negates the stored speed and turns every fish round.
     void ChangeRoute();
 
+    /// The speed every new fish starts with.
     float getSpawnSpeed() const { return spawnSpeed; }
 
     /// The fish addsprite is making; not to be used after it returns (the fish may be gone).
