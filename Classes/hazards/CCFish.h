@@ -26,8 +26,8 @@ public:
     /// Makes the first fish at once, then turns the per-frame step on.
     void onEnter() override;
 
-    /// Reseeds with the current second (also for n = 0), then makes n fish half a screen beyond
-    /// the screen, at a random height about the middle, moving at the stored speed.
+    /// Reseeds with the current second (also for n = 0), then makes n fish half a screen past
+    /// the right edge, at a random height about the middle, moving at the stored speed.
     void addsprite(int n);
     /// A whole number from a to b, either order, by scaling one draw (not a remainder).
     static int GetRandomInteger(int a, int b);
