@@ -22,6 +22,7 @@
 #include "submarine/BodyFollower.h"
 #include "submarine/CCCcoin.h"
 #include "submarine/CoinRunFixture.h"
+#include "support/HazardSensor.h"
 #include "support/Headless.h"
 #include "support/TempDir.h"
 
@@ -110,23 +111,7 @@ TEST_F(CoinTest, CoinIsASensorBoxOwnedByItsNodeAndDriftingAtTheCoinSpeed) {
     EXPECT_EQ(bodyOwner(body), coin);
     EXPECT_EQ(body->GetLinearVelocity(), b2Vec2(-21, 0));
 
-    b2Fixture* fixture = body->GetFixtureList();
-    ASSERT_NE(fixture, nullptr);
-    EXPECT_EQ(fixture->GetNext(), nullptr);
-    EXPECT_TRUE(fixture->IsSensor());
-    EXPECT_FLOAT_EQ(fixture->GetDensity(), 0.2f);
-    EXPECT_EQ(fixture->GetFriction(), 0.0f);
-    EXPECT_EQ(fixture->GetRestitution(), 0.0f);
-    EXPECT_EQ(fixture->GetFilterData().categoryBits, 1);
-    EXPECT_EQ(fixture->GetFilterData().maskBits, 2);
-    EXPECT_EQ(fixture->GetFilterData().groupIndex, -2);
-    ASSERT_EQ(fixture->GetType(), b2Shape::e_polygon);
-    const auto* box = static_cast<const b2PolygonShape*>(fixture->GetShape());
-    ASSERT_EQ(box->m_count, 4);
-    for (int i = 0; i < 4; ++i) {  // one cell square, 36 points a side
-        EXPECT_FLOAT_EQ(std::abs(box->m_vertices[i].x), 0.5625f);
-        EXPECT_FLOAT_EQ(std::abs(box->m_vertices[i].y), 0.5625f);
-    }
+    testing_support::expectHazardSensorBox(body, 0.5625f, 0.5625f);  // one cell square, 36 points a side
 
     // Drawn where the body is, whatever the node's own position says.
     for (int i = 0; i < 60; ++i) run->world->Step(kStep, 8, 1);
