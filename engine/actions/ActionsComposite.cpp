@@ -18,15 +18,6 @@ bool validMembers(const std::vector<FiniteTimeAction*>& actions, std::size_t min
            std::none_of(actions.begin(), actions.end(), [](auto* a) { return !a; });
 }
 
-void retainAll(const std::vector<FiniteTimeAction*>& actions) {
-    for (FiniteTimeAction* a : actions) a->retain();
-}
-
-void releaseAll(std::vector<FiniteTimeAction*>& actions) {
-    for (FiniteTimeAction* a : actions) a->release();
-    actions.clear();
-}
-
 FiniteTimeAction* reversedMember(const FiniteTimeAction* action) {
     return dynamic_cast<FiniteTimeAction*>(action->reverse());
 }
@@ -44,18 +35,13 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
 
 bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
     if (!validMembers(actions, 2)) return false;
-    actions_ = actions;
-    retainAll(actions_);
+    actions_.assign(actions.begin(), actions.end());
     float total = 0;
     for (FiniteTimeAction* a : actions_) {
         starts_.push_back(total);
         total += a->duration();
     }
     return initWithDuration(total);
-}
-
-Sequence::~Sequence() {
-    releaseAll(actions_);
 }
 
 void Sequence::startWithTarget(Node* target) {
@@ -120,16 +106,11 @@ Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
 
 bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
     if (!validMembers(actions, 1)) return false;
-    actions_ = actions;
-    retainAll(actions_);
+    actions_.assign(actions.begin(), actions.end());
     running_.assign(actions_.size(), false);
     float longest = 0;
     for (FiniteTimeAction* a : actions_) longest = std::max(longest, a->duration());
     return initWithDuration(longest);
-}
-
-Spawn::~Spawn() {
-    releaseAll(actions_);
 }
 
 void Spawn::startWithTarget(Node* target) {
@@ -187,13 +168,8 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
 bool Repeat::init(FiniteTimeAction* action, unsigned times) {
     if (!action || times == 0) return false;
     inner_ = action;
-    inner_->retain();
     times_ = times;
     return initWithDuration(action->duration() * static_cast<float>(times));
-}
-
-Repeat::~Repeat() {
-    safeRelease(inner_);
 }
 
 void Repeat::startWithTarget(Node* target) {
@@ -253,12 +229,7 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
 bool RepeatForever::init(ActionInterval* action) {
     if (!action) return false;
     inner_ = action;
-    inner_->retain();
     return true;
-}
-
-RepeatForever::~RepeatForever() {
-    safeRelease(inner_);
 }
 
 void RepeatForever::startWithTarget(Node* target) {

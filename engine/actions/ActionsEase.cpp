@@ -13,12 +13,7 @@ ActionInterval* reversedInner(const ActionInterval* inner) {
 bool ActionEase::init(ActionInterval* action) {
     if (!action) return false;
     inner_ = action;
-    inner_->retain();
     return initWithDuration(action->duration());
-}
-
-ActionEase::~ActionEase() {
-    safeRelease(inner_);
 }
 
 void ActionEase::startWithTarget(Node* target) {

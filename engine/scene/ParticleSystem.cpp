@@ -62,10 +62,6 @@ ParticleSystem::Color readColor(const PlistValue& dict, const std::string& prefi
 
 // ---------------------------------------------------------------- set-up
 
-ParticleSystem::~ParticleSystem() {
-    safeRelease(texture_);
-}
-
 bool ParticleSystem::initWithSettings(const Settings& settings, Texture2D* texture) {
     settings_ = settings;
     setTexture(texture);
@@ -145,11 +141,11 @@ void ParticleSystem::setTotalParticles(unsigned count) {
 }
 
 void ParticleSystem::setTexture(Texture2D* texture) {
-    safeRetainAssign(texture_, texture);
+    texture_ = texture;
 }
 
 Texture2D* ParticleSystem::drawTexture() const {
-    return texture_ ? texture_ : whiteDot();
+    return texture_ ? texture_.get() : whiteDot();
 }
 
 void ParticleSystem::stopSystem() {

@@ -86,10 +86,6 @@ ProgressTimer::ProgressTimer() {
     setAnchorPoint({0.5f, 0.5f});
 }
 
-ProgressTimer::~ProgressTimer() {
-    safeRelease(sprite_);
-}
-
 bool ProgressTimer::init(Sprite* sprite) {
     if (!sprite) return false;
     setSprite(sprite);
@@ -97,7 +93,7 @@ bool ProgressTimer::init(Sprite* sprite) {
 }
 
 void ProgressTimer::setSprite(Sprite* sprite) {
-    safeRetainAssign(sprite_, sprite);
+    sprite_ = sprite;
     setContentSize(sprite_ ? sprite_->contentSize() : Size());
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/actions/Action.h"
+#include "engine/core/RefPtr.h"
 
 namespace engine {
 
@@ -10,7 +11,6 @@ namespace engine {
 class ActionEase : public ActionInterval {
 public:
     bool init(ActionInterval* action);
-    ~ActionEase() override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
@@ -19,7 +19,7 @@ public:
     virtual float ease(float t) const = 0;
 
 protected:
-    ActionInterval* inner_ = nullptr;
+    RefPtr<ActionInterval> inner_;
 };
 
 /// t^rate: starts slowly.

@@ -12,6 +12,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/core/Geometry.h"
+#include "engine/core/RefPtr.h"
 
 namespace engine {
 
@@ -186,7 +187,6 @@ public:
     static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
     bool init(const std::vector<FiniteTimeAction*>& actions);
-    ~Sequence() override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
     /// Stops the member that is running.
@@ -195,7 +195,7 @@ public:
     Sequence* reverse() const override;
 
 private:
-    std::vector<FiniteTimeAction*> actions_;
+    std::vector<RefPtr<FiniteTimeAction>> actions_;
     std::vector<float> starts_;
     std::size_t current_ = 0;
     bool currentStarted_ = false;
@@ -209,7 +209,6 @@ public:
     static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
     static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
     bool init(const std::vector<FiniteTimeAction*>& actions);
-    ~Spawn() override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
     /// Stops the members still running.
@@ -218,7 +217,7 @@ public:
     Spawn* reverse() const override;
 
 private:
-    std::vector<FiniteTimeAction*> actions_;
+    std::vector<RefPtr<FiniteTimeAction>> actions_;
     std::vector<bool> running_;
 };
 
@@ -228,14 +227,13 @@ public:
     /// Null when the action is null or times is 0.
     static Repeat* create(FiniteTimeAction* action, unsigned times);
     bool init(FiniteTimeAction* action, unsigned times);
-    ~Repeat() override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
     Repeat* reverse() const override;
 
 private:
-    FiniteTimeAction* inner_ = nullptr;
+    RefPtr<FiniteTimeAction> inner_;
     unsigned times_ = 1;
     unsigned cycle_ = 0;
     bool innerStarted_ = false;
@@ -247,7 +245,6 @@ class RepeatForever : public Action {
 public:
     static RepeatForever* create(ActionInterval* action);
     bool init(ActionInterval* action);
-    ~RepeatForever() override;
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override { return false; }
@@ -256,7 +253,7 @@ public:
     ActionInterval* innerAction() const { return inner_; }
 
 private:
-    ActionInterval* inner_ = nullptr;
+    RefPtr<ActionInterval> inner_;
 };
 
 }  // namespace engine

@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "engine/actions/Action.h"
-#include "engine/scene/Node.h"
+#include "engine/core/RefPtr.h"
 #include "engine/core/Renderer.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 
 namespace engine {
@@ -19,7 +20,6 @@ public:
     static ProgressTimer* create(Sprite* sprite);
     bool init(Sprite* sprite);
     ProgressTimer();
-    ~ProgressTimer() override;
 
     /// The sprite whose picture is shown; it is held, not added as a child. The content size
     /// becomes the sprite's.
@@ -52,7 +52,7 @@ private:
     void buildBar();
     void buildRadial();
 
-    Sprite* sprite_ = nullptr;
+    RefPtr<Sprite> sprite_;
     Type type_ = Type::Radial;
     float percentage_ = 0;
     Vec2 midpoint_{0.5f, 0.5f};
