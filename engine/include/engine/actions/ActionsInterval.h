@@ -11,25 +11,32 @@
 #include <vector>
 
 #include "engine/actions/Action.h"
+#include "engine/actions/TweenAction.h"
 #include "engine/core/Geometry.h"
 #include "engine/core/RefPtr.h"
 
 namespace engine {
 
+// ---------------------------------------------------------------- what the tweens change
+
+namespace tween {
+using Position = MemberProperty<Node, Vec2, &Node::position, &Node::setPosition>;
+using Rotation = MemberProperty<Node, float, &Node::rotation, &Node::setRotation>;
+using Opacity = MemberProperty<Node, uint8_t, &Node::opacity, &Node::setOpacity>;
+using Color = MemberProperty<Node, Color3B, &Node::color, &Node::setColor>;
+/// Both axes at once, as (scaleX, scaleY).
+struct Scale {
+    using Value = Vec2;
+    static Value get(const Node* node);
+    static void set(Node* node, Value value);
+};
+}  // namespace tween
+
 // ---------------------------------------------------------------- position
 
-/// Moves the node from where it is when started to an absolute position.
-class MoveTo : public ActionInterval {
-public:
-    static MoveTo* create(float duration, Vec2 position);
-    bool init(float duration, Vec2 position);
-    void startWithTarget(Node* target) override;
-    void update(float t) override;
-
-private:
-    Vec2 start_;
-    Vec2 end_;
-};
+/// Moves the node from where it is when started to an absolute position:
+/// create(duration, position).
+class MoveTo : public TweenAction<MoveTo, tween::Position> {};
 
 /// Moves the node by an offset. Moves add up: another action or the game moving the node at the
 /// same time shifts this one's path instead of being overwritten.
@@ -51,17 +58,11 @@ private:
 // ---------------------------------------------------------------- scale and rotation
 
 /// Scales the node from its scale when started to an absolute scale.
-class ScaleTo : public ActionInterval {
+class ScaleTo : public TweenAction<ScaleTo, tween::Scale> {
 public:
     static ScaleTo* create(float duration, float scale);
     static ScaleTo* create(float duration, float scaleX, float scaleY);
     bool init(float duration, float scaleX, float scaleY);
-    void startWithTarget(Node* target) override;
-    void update(float t) override;
-
-protected:
-    float startX_ = 1, startY_ = 1;
-    float endX_ = 1, endY_ = 1;
 };
 
 /// Multiplies the node's scale when started by a factor.
@@ -77,19 +78,10 @@ private:
     float factor_ = 1;
 };
 
-/// Turns the node from its rotation when started to an absolute angle in degrees. The plain
-/// difference is turned (no wrap to the short way), so rotation() ends at exactly that angle.
-class RotateTo : public ActionInterval {
-public:
-    static RotateTo* create(float duration, float degrees);
-    bool init(float duration, float degrees);
-    void startWithTarget(Node* target) override;
-    void update(float t) override;
-
-protected:
-    float start_ = 0;
-    float end_ = 0;
-};
+/// Turns the node from its rotation when started to an absolute angle in degrees:
+/// create(duration, degrees). The plain difference is turned (no wrap to the short way), so
+/// rotation() ends at exactly that angle.
+class RotateTo : public TweenAction<RotateTo, tween::Rotation> {};
 
 /// Turns the node by an angle in degrees (clockwise positive).
 class RotateBy : public RotateTo {
@@ -107,49 +99,32 @@ private:
 // ---------------------------------------------------------------- opacity, colour, visibility
 
 /// Sets the opacity to 255 * t: always from transparent to opaque, whatever the opacity was.
-class FadeIn : public ActionInterval {
+class FadeIn : public TweenAction<FadeIn, tween::Opacity> {
 public:
     static FadeIn* create(float duration);
-    bool init(float duration) { return initWithDuration(duration); }
-    void update(float t) override;
+    bool init(float duration) { return initFromTo(duration, 0, 255); }
     /// A FadeOut of the same duration.
     ActionInterval* reverse() const override;
 };
 
 /// Sets the opacity to 255 * (1 - t): always from opaque to transparent.
-class FadeOut : public ActionInterval {
+class FadeOut : public TweenAction<FadeOut, tween::Opacity> {
 public:
     static FadeOut* create(float duration);
-    bool init(float duration) { return initWithDuration(duration); }
-    void update(float t) override;
+    bool init(float duration) { return initFromTo(duration, 0, 255); }
+    /// FadeIn's blend run backwards, so the two show the same bytes at mirrored times.
+    void update(float t) override { TweenAction::update(1 - t); }
     /// A FadeIn of the same duration.
     ActionInterval* reverse() const override;
 };
 
-/// Fades from the opacity the node has when started to the given one.
-class FadeTo : public ActionInterval {
-public:
-    static FadeTo* create(float duration, uint8_t opacity);
-    bool init(float duration, uint8_t opacity);
-    void startWithTarget(Node* target) override;
-    void update(float t) override;
-
-private:
-    uint8_t start_ = 255;
-    uint8_t end_ = 255;
-};
+/// Fades from the opacity the node has when started to the given one: create(duration, opacity).
+class FadeTo : public TweenAction<FadeTo, tween::Opacity> {};
 
 /// Tints from the colour the node has when started to the given one.
-class TintTo : public ActionInterval {
+class TintTo : public TweenAction<TintTo, tween::Color> {
 public:
     static TintTo* create(float duration, uint8_t r, uint8_t g, uint8_t b);
-    bool init(float duration, Color3B color);
-    void startWithTarget(Node* target) override;
-    void update(float t) override;
-
-private:
-    Color3B start_;
-    Color3B end_;
 };
 
 /// Toggles visibility `times` times over the duration (hidden in the first half of each slice,
