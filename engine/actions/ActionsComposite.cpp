@@ -23,6 +23,48 @@ FiniteTimeAction* reversedMember(const FiniteTimeAction* action) {
 }
 }  // namespace
 
+// ---------------------------------------------------------------- ActionsInTurn
+
+void ActionsInTurn::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    current_ = 0;
+    currentStarted_ = true;
+    member(0)->startWithTarget(target);
+}
+
+void ActionsInTurn::update(float t) {
+    const float now = t * duration_;
+    while (target_ && current_ < memberCount()) {
+        FiniteTimeAction* action = member(current_);
+        if (!currentStarted_) {
+            currentStarted_ = true;
+            action->startWithTarget(target_);
+            if (!target_) return;
+        }
+        const float start = memberStart(current_);
+        const float length = action->duration();
+        if (t < 1 && length > 0 && now < start + length - kActionEndTolerance) {
+            action->update(std::max(0.0f, (now - start) / length));
+            return;
+        }
+        // This member ends within this step: finish it and go on to the next one.
+        action->update(1);
+        if (!target_) return;
+        currentStarted_ = false;
+        action->stop();
+        if (!target_) return;
+        ++current_;
+    }
+}
+
+void ActionsInTurn::stop() {
+    if (target_ && currentStarted_ && current_ < memberCount()) {
+        currentStarted_ = false;
+        member(current_)->stop();
+    }
+    ActionInterval::stop();
+}
+
 // ---------------------------------------------------------------- Sequence
 
 Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
@@ -42,46 +84,6 @@ bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
         total += a->duration();
     }
     return initWithDuration(total);
-}
-
-void Sequence::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
-    current_ = 0;
-    currentStarted_ = true;
-    actions_[0]->startWithTarget(target);
-}
-
-void Sequence::update(float t) {
-    const float now = t * duration_;
-    while (target_ && current_ < actions_.size()) {
-        FiniteTimeAction* action = actions_[current_];
-        if (!currentStarted_) {
-            currentStarted_ = true;
-            action->startWithTarget(target_);
-            if (!target_) return;
-        }
-        const float start = starts_[current_];
-        const float length = action->duration();
-        if (t < 1 && length > 0 && now < start + length - kActionEndTolerance) {
-            action->update(std::max(0.0f, (now - start) / length));
-            return;
-        }
-        // This member ends within this step: finish it and go on to the next one.
-        action->update(1);
-        if (!target_) return;
-        currentStarted_ = false;
-        action->stop();
-        if (!target_) return;
-        ++current_;
-    }
-}
-
-void Sequence::stop() {
-    if (target_ && currentStarted_ && current_ < actions_.size()) {
-        currentStarted_ = false;
-        actions_[current_]->stop();
-    }
-    ActionInterval::stop();
 }
 
 Sequence* Sequence::reverse() const {
@@ -170,44 +172,6 @@ bool Repeat::init(FiniteTimeAction* action, unsigned times) {
     inner_ = action;
     times_ = times;
     return initWithDuration(action->duration() * static_cast<float>(times));
-}
-
-void Repeat::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
-    cycle_ = 0;
-    innerStarted_ = true;
-    inner_->startWithTarget(target);
-}
-
-void Repeat::update(float t) {
-    const float now = t * duration_;
-    const float length = inner_->duration();
-    while (target_ && cycle_ < times_) {
-        if (!innerStarted_) {
-            innerStarted_ = true;
-            inner_->startWithTarget(target_);
-            if (!target_) return;
-        }
-        const float start = length * static_cast<float>(cycle_);
-        if (t < 1 && length > 0 && now < start + length - kActionEndTolerance) {
-            inner_->update(std::max(0.0f, (now - start) / length));
-            return;
-        }
-        inner_->update(1);
-        if (!target_) return;
-        innerStarted_ = false;
-        inner_->stop();
-        if (!target_) return;
-        ++cycle_;
-    }
-}
-
-void Repeat::stop() {
-    if (target_ && innerStarted_) {
-        innerStarted_ = false;
-        inner_->stop();
-    }
-    ActionInterval::stop();
 }
 
 Repeat* Repeat::reverse() const {

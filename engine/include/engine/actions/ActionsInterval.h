@@ -153,27 +153,47 @@ public:
 
 // ---------------------------------------------------------------- composites
 
+/// What Sequence and Repeat share: members that run one after the other, each over its own stretch
+/// of the duration. A member starts when the one before it ends; within one step, every member
+/// whose stretch is over is finished (update(1)) and stopped before the next one starts.
+class ActionsInTurn : public ActionInterval {
+public:
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    /// Stops the member that is running.
+    void stop() override;
+
+protected:
+    virtual std::size_t memberCount() const = 0;
+    virtual FiniteTimeAction* member(std::size_t index) const = 0;
+    /// Seconds from the start of the whole to the start of the member.
+    virtual float memberStart(std::size_t index) const = 0;
+
+private:
+    std::size_t current_ = 0;
+    bool currentStarted_ = false;
+};
+
 /// Runs actions one after the other. Each member starts when the one before it ends, so a "To"
 /// action takes its start from where the previous member left the node. Instant members between
 /// or after interval members fire on the same frame the member before them ends.
-class Sequence : public ActionInterval {
+class Sequence : public ActionsInTurn {
 public:
     /// Two or more actions, none null; null otherwise.
     static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
     bool init(const std::vector<FiniteTimeAction*>& actions);
-    void startWithTarget(Node* target) override;
-    void update(float t) override;
-    /// Stops the member that is running.
-    void stop() override;
     /// The reversed members in reverse order; null when a member does not reverse.
     Sequence* reverse() const override;
+
+protected:
+    std::size_t memberCount() const override { return actions_.size(); }
+    FiniteTimeAction* member(std::size_t index) const override { return actions_[index]; }
+    float memberStart(std::size_t index) const override { return starts_[index]; }
 
 private:
     std::vector<RefPtr<FiniteTimeAction>> actions_;
     std::vector<float> starts_;
-    std::size_t current_ = 0;
-    bool currentStarted_ = false;
 };
 
 /// Runs actions together; it lasts as long as its longest member. A member that ends earlier is
@@ -197,21 +217,23 @@ private:
 };
 
 /// Runs an action a number of times in a row, restarting it from the node's state each time.
-class Repeat : public ActionInterval {
+class Repeat : public ActionsInTurn {
 public:
     /// Null when the action is null or times is 0.
     static Repeat* create(FiniteTimeAction* action, unsigned times);
     bool init(FiniteTimeAction* action, unsigned times);
-    void startWithTarget(Node* target) override;
-    void update(float t) override;
-    void stop() override;
     Repeat* reverse() const override;
+
+protected:
+    std::size_t memberCount() const override { return times_; }
+    FiniteTimeAction* member(std::size_t) const override { return inner_; }
+    float memberStart(std::size_t index) const override {
+        return inner_->duration() * static_cast<float>(index);
+    }
 
 private:
     RefPtr<FiniteTimeAction> inner_;
     unsigned times_ = 1;
-    unsigned cycle_ = 0;
-    bool innerStarted_ = false;
 };
 
 /// Runs an interval action over and over until stopped. Each cycle restarts the action with
