@@ -64,42 +64,14 @@ bool ScaleTo::init(float duration, float scaleX, float scaleY) {
     return TweenAction::init(duration, {scaleX, scaleY});
 }
 
-ScaleBy* ScaleBy::create(float duration, float scale) {
-    return createObject<ScaleBy>(duration, scale);
-}
-
-bool ScaleBy::init(float duration, float scale) {
-    factor_ = scale;
-    return initWithDuration(duration);
-}
-
-void ScaleBy::startWithTarget(Node* target) {
-    ScaleTo::startWithTarget(target);
-    end_ = start_ * factor_;
-}
-
 ScaleBy* ScaleBy::reverse() const {
-    return factor_ == 0 ? nullptr : ScaleBy::create(duration_, 1 / factor_);
+    return amount_ == 0 ? nullptr : ScaleBy::create(duration_, 1 / amount_);
 }
 
 // ---------------------------------------------------------------- RotateBy
 
-RotateBy* RotateBy::create(float duration, float degrees) {
-    return createObject<RotateBy>(duration, degrees);
-}
-
-bool RotateBy::init(float duration, float degrees) {
-    delta_ = degrees;
-    return initWithDuration(duration);
-}
-
-void RotateBy::startWithTarget(Node* target) {
-    RotateTo::startWithTarget(target);
-    end_ = start_ + delta_;
-}
-
 RotateBy* RotateBy::reverse() const {
-    return RotateBy::create(duration_, -delta_);
+    return RotateBy::create(duration_, -amount_);
 }
 
 // ---------------------------------------------------------------- fades, tint, blink

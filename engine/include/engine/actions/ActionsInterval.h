@@ -65,17 +65,12 @@ public:
     bool init(float duration, float scaleX, float scaleY);
 };
 
-/// Multiplies the node's scale when started by a factor.
-class ScaleBy : public ScaleTo {
+/// Multiplies the node's scale when started by a factor: create(duration, factor).
+class ScaleBy : public RelativeTween<ScaleBy, ScaleTo, float> {
 public:
-    static ScaleBy* create(float duration, float scale);
-    bool init(float duration, float scale);
-    void startWithTarget(Node* target) override;
+    static Vec2 endFrom(Vec2 start, float factor) { return start * factor; }
     /// ScaleBy(1 / factor); null for a factor of 0.
     ScaleBy* reverse() const override;
-
-private:
-    float factor_ = 1;
 };
 
 /// Turns the node from its rotation when started to an absolute angle in degrees:
@@ -83,17 +78,12 @@ private:
 /// rotation() ends at exactly that angle.
 class RotateTo : public TweenAction<RotateTo, tween::Rotation> {};
 
-/// Turns the node by an angle in degrees (clockwise positive).
-class RotateBy : public RotateTo {
+/// Turns the node by an angle in degrees (clockwise positive): create(duration, degrees).
+class RotateBy : public RelativeTween<RotateBy, RotateTo, float> {
 public:
-    static RotateBy* create(float duration, float degrees);
-    bool init(float duration, float degrees);
-    void startWithTarget(Node* target) override;
+    static float endFrom(float start, float degrees) { return start + degrees; }
     /// RotateBy(-degrees).
     RotateBy* reverse() const override;
-
-private:
-    float delta_ = 0;
 };
 
 // ---------------------------------------------------------------- opacity, colour, visibility

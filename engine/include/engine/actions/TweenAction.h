@@ -74,4 +74,23 @@ private:
     bool fixedStart_ = false;
 };
 
+/// A "By" tween built on its "To" tween: it ends at the value the node has when the action starts
+/// combined with an amount, `Derived::endFrom(start, amount)`.
+template <class Derived, class To, class Amount>
+class RelativeTween : public To {
+public:
+    static Derived* create(float duration, Amount amount) { return createObject<Derived>(duration, amount); }
+    bool init(float duration, Amount amount) {
+        amount_ = amount;
+        return this->initWithDuration(duration);
+    }
+    void startWithTarget(Node* target) override {
+        To::startWithTarget(target);
+        this->end_ = Derived::endFrom(this->start_, amount_);
+    }
+
+protected:
+    Amount amount_{};
+};
+
 }  // namespace engine
