@@ -13,9 +13,13 @@ namespace engine {
 
 namespace {
 
-bool validMembers(const std::vector<FiniteTimeAction*>& actions, std::size_t minimum) {
-    return actions.size() >= minimum &&
-           std::none_of(actions.begin(), actions.end(), [](auto* a) { return !a; });
+// Holds the actions as members; false (holding nothing) when fewer than `minimum` or one is null.
+bool takeMembers(std::vector<RefPtr<FiniteTimeAction>>& members,
+                 const std::vector<FiniteTimeAction*>& actions, std::size_t minimum) {
+    if (actions.size() < minimum || std::any_of(actions.begin(), actions.end(), [](auto* a) { return !a; }))
+        return false;
+    members.assign(actions.begin(), actions.end());
+    return true;
 }
 
 FiniteTimeAction* reversedMember(const FiniteTimeAction* action) {
@@ -67,17 +71,12 @@ void ActionsInTurn::stop() {
 
 // ---------------------------------------------------------------- Sequence
 
-Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
-    return create(std::vector<FiniteTimeAction*>(actions));
-}
-
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
     return createObject<Sequence>(actions);
 }
 
 bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
-    if (!validMembers(actions, 2)) return false;
-    actions_.assign(actions.begin(), actions.end());
+    if (!takeMembers(actions_, actions, 2)) return false;
     float total = 0;
     for (FiniteTimeAction* a : actions_) {
         starts_.push_back(total);
@@ -98,17 +97,12 @@ Sequence* Sequence::reverse() const {
 
 // ---------------------------------------------------------------- Spawn
 
-Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
-    return create(std::vector<FiniteTimeAction*>(actions));
-}
-
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
     return createObject<Spawn>(actions);
 }
 
 bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
-    if (!validMembers(actions, 1)) return false;
-    actions_.assign(actions.begin(), actions.end());
+    if (!takeMembers(actions_, actions, 1)) return false;
     running_.assign(actions_.size(), false);
     float longest = 0;
     for (FiniteTimeAction* a : actions_) longest = std::max(longest, a->duration());

@@ -170,7 +170,9 @@ private:
 class Sequence : public ActionsInTurn {
 public:
     /// Two or more actions, none null; null otherwise.
-    static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
+    static Sequence* create(std::initializer_list<FiniteTimeAction*> actions) {
+        return create(std::vector<FiniteTimeAction*>(actions));
+    }
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
     bool init(const std::vector<FiniteTimeAction*>& actions);
     /// The reversed members in reverse order; null when a member does not reverse.
@@ -191,7 +193,9 @@ private:
 class Spawn : public ActionInterval {
 public:
     /// One or more actions, none null; null otherwise.
-    static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
+    static Spawn* create(std::initializer_list<FiniteTimeAction*> actions) {
+        return create(std::vector<FiniteTimeAction*>(actions));
+    }
     static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
     bool init(const std::vector<FiniteTimeAction*>& actions);
     void startWithTarget(Node* target) override;
