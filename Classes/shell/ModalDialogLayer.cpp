@@ -26,12 +26,16 @@ void ModalDialogLayer::touchMoved(engine::Touch* touch) {
 }
 
 void ModalDialogLayer::touchEnded(engine::Touch* touch) {
-    if (!touch || touch != menuTouch_) return;
-    // Cleared first: the button's callback may remove this dialog.
-    menuTouch_ = nullptr;
-    if (ownMenu_) ownMenu_->touchEnded(touch);
+    if (engine::Menu* menu = endMenuTouch(touch)) menu->touchEnded(touch);
 }
 
 void ModalDialogLayer::touchCancelled(engine::Touch* touch) {
-    touchEnded(touch);
+    if (engine::Menu* menu = endMenuTouch(touch)) menu->touchCancelled(touch);
+}
+
+engine::Menu* ModalDialogLayer::endMenuTouch(engine::Touch* touch) {
+    if (!touch || touch != menuTouch_) return nullptr;
+    // Cleared first: the button's callback may remove this dialog.
+    menuTouch_ = nullptr;
+    return ownMenu_;
 }

@@ -3,8 +3,8 @@
 // the dialog can be touched while it is shown.
 #pragma once
 
-#include "engine/ui/Menu.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Menu.h"
 
 /// One below the engine menus' -128, and below every other delegate of the game.
 inline constexpr int kModalTouchPriority = -129;
@@ -25,8 +25,8 @@ public:
     void touchMoved(engine::Touch* touch) override;
     /// Forwarded only for the touch the menu claimed; ends the claim.
     void touchEnded(engine::Touch* touch) override;
-    /// Forwarded to the menu as an ended touch, so a button held down when the system cancels the
-    /// touch still acts as tapped.
+    /// Forwarded only for the touch the menu claimed, as a cancel: the pressed button lets go
+    /// without acting, since a focus loss or a system gesture is not a tap.
     void touchCancelled(engine::Touch* touch) override;
 
 protected:
@@ -36,6 +36,9 @@ protected:
     engine::Menu* ownMenu() const { return ownMenu_; }
 
 private:
+    /// Ends the claim when `touch` is the one the menu claimed; the menu to pass it to, or null.
+    engine::Menu* endMenuTouch(engine::Touch* touch);
+
     engine::Menu* ownMenu_ = nullptr;
     // The touch the menu claimed when it began, null when none. Kept per touch rather than as a
     // flag: a second finger that the busy menu refuses must not cut the first one off from it,

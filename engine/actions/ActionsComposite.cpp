@@ -13,18 +13,13 @@ namespace engine {
 
 namespace {
 
-bool validMembers(const std::vector<FiniteTimeAction*>& actions, std::size_t minimum) {
-    return actions.size() >= minimum &&
-           std::none_of(actions.begin(), actions.end(), [](auto* a) { return !a; });
-}
-
-void retainAll(const std::vector<FiniteTimeAction*>& actions) {
-    for (FiniteTimeAction* a : actions) a->retain();
-}
-
-void releaseAll(std::vector<FiniteTimeAction*>& actions) {
-    for (FiniteTimeAction* a : actions) a->release();
-    actions.clear();
+// Holds the actions as members; false (holding nothing) when fewer than `minimum` or one is null.
+bool takeMembers(std::vector<RefPtr<FiniteTimeAction>>& members,
+                 const std::vector<FiniteTimeAction*>& actions, std::size_t minimum) {
+    if (actions.size() < minimum || std::any_of(actions.begin(), actions.end(), [](auto* a) { return !a; }))
+        return false;
+    members.assign(actions.begin(), actions.end());
+    return true;
 }
 
 FiniteTimeAction* reversedMember(const FiniteTimeAction* action) {
@@ -32,49 +27,25 @@ FiniteTimeAction* reversedMember(const FiniteTimeAction* action) {
 }
 }  // namespace
 
-// ---------------------------------------------------------------- Sequence
+// ---------------------------------------------------------------- ActionsInTurn
 
-Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
-    return create(std::vector<FiniteTimeAction*>(actions));
-}
-
-Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
-    return createObject<Sequence>(actions);
-}
-
-bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
-    if (!validMembers(actions, 2)) return false;
-    actions_ = actions;
-    retainAll(actions_);
-    float total = 0;
-    for (FiniteTimeAction* a : actions_) {
-        starts_.push_back(total);
-        total += a->duration();
-    }
-    return initWithDuration(total);
-}
-
-Sequence::~Sequence() {
-    releaseAll(actions_);
-}
-
-void Sequence::startWithTarget(Node* target) {
+void ActionsInTurn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     current_ = 0;
     currentStarted_ = true;
-    actions_[0]->startWithTarget(target);
+    member(0)->startWithTarget(target);
 }
 
-void Sequence::update(float t) {
+void ActionsInTurn::update(float t) {
     const float now = t * duration_;
-    while (target_ && current_ < actions_.size()) {
-        FiniteTimeAction* action = actions_[current_];
+    while (target_ && current_ < memberCount()) {
+        FiniteTimeAction* action = member(current_);
         if (!currentStarted_) {
             currentStarted_ = true;
             action->startWithTarget(target_);
             if (!target_) return;
         }
-        const float start = starts_[current_];
+        const float start = memberStart(current_);
         const float length = action->duration();
         if (t < 1 && length > 0 && now < start + length - kActionEndTolerance) {
             action->update(std::max(0.0f, (now - start) / length));
@@ -90,12 +61,28 @@ void Sequence::update(float t) {
     }
 }
 
-void Sequence::stop() {
-    if (target_ && currentStarted_ && current_ < actions_.size()) {
+void ActionsInTurn::stop() {
+    if (target_ && currentStarted_ && current_ < memberCount()) {
         currentStarted_ = false;
-        actions_[current_]->stop();
+        member(current_)->stop();
     }
     ActionInterval::stop();
+}
+
+// ---------------------------------------------------------------- Sequence
+
+Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
+    return createObject<Sequence>(actions);
+}
+
+bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
+    if (!takeMembers(actions_, actions, 2)) return false;
+    float total = 0;
+    for (FiniteTimeAction* a : actions_) {
+        starts_.push_back(total);
+        total += a->duration();
+    }
+    return initWithDuration(total);
 }
 
 Sequence* Sequence::reverse() const {
@@ -110,26 +97,16 @@ Sequence* Sequence::reverse() const {
 
 // ---------------------------------------------------------------- Spawn
 
-Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
-    return create(std::vector<FiniteTimeAction*>(actions));
-}
-
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
     return createObject<Spawn>(actions);
 }
 
 bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
-    if (!validMembers(actions, 1)) return false;
-    actions_ = actions;
-    retainAll(actions_);
+    if (!takeMembers(actions_, actions, 1)) return false;
     running_.assign(actions_.size(), false);
     float longest = 0;
     for (FiniteTimeAction* a : actions_) longest = std::max(longest, a->duration());
     return initWithDuration(longest);
-}
-
-Spawn::~Spawn() {
-    releaseAll(actions_);
 }
 
 void Spawn::startWithTarget(Node* target) {
@@ -187,51 +164,8 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
 bool Repeat::init(FiniteTimeAction* action, unsigned times) {
     if (!action || times == 0) return false;
     inner_ = action;
-    inner_->retain();
     times_ = times;
     return initWithDuration(action->duration() * static_cast<float>(times));
-}
-
-Repeat::~Repeat() {
-    safeRelease(inner_);
-}
-
-void Repeat::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
-    cycle_ = 0;
-    innerStarted_ = true;
-    inner_->startWithTarget(target);
-}
-
-void Repeat::update(float t) {
-    const float now = t * duration_;
-    const float length = inner_->duration();
-    while (target_ && cycle_ < times_) {
-        if (!innerStarted_) {
-            innerStarted_ = true;
-            inner_->startWithTarget(target_);
-            if (!target_) return;
-        }
-        const float start = length * static_cast<float>(cycle_);
-        if (t < 1 && length > 0 && now < start + length - kActionEndTolerance) {
-            inner_->update(std::max(0.0f, (now - start) / length));
-            return;
-        }
-        inner_->update(1);
-        if (!target_) return;
-        innerStarted_ = false;
-        inner_->stop();
-        if (!target_) return;
-        ++cycle_;
-    }
-}
-
-void Repeat::stop() {
-    if (target_ && innerStarted_) {
-        innerStarted_ = false;
-        inner_->stop();
-    }
-    ActionInterval::stop();
 }
 
 Repeat* Repeat::reverse() const {
@@ -253,12 +187,7 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
 bool RepeatForever::init(ActionInterval* action) {
     if (!action) return false;
     inner_ = action;
-    inner_->retain();
     return true;
-}
-
-RepeatForever::~RepeatForever() {
-    safeRelease(inner_);
 }
 
 void RepeatForever::startWithTarget(Node* target) {

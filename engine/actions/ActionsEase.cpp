@@ -4,21 +4,10 @@
 
 namespace engine {
 
-namespace {
-ActionInterval* reversedInner(const ActionInterval* inner) {
-    return dynamic_cast<ActionInterval*>(inner->reverse());
-}
-}  // namespace
-
 bool ActionEase::init(ActionInterval* action) {
     if (!action) return false;
     inner_ = action;
-    inner_->retain();
     return initWithDuration(action->duration());
-}
-
-ActionEase::~ActionEase() {
-    safeRelease(inner_);
 }
 
 void ActionEase::startWithTarget(Node* target) {
@@ -35,13 +24,13 @@ void ActionEase::stop() {
     ActionInterval::stop();
 }
 
-EaseIn* EaseIn::create(ActionInterval* action, float rate) {
-    return createObject<EaseIn>(action, rate);
-}
-
-bool EaseIn::init(ActionInterval* action, float rate) {
+bool EaseRateAction::init(ActionInterval* action, float rate) {
     rate_ = rate;
     return ActionEase::init(action);
+}
+
+EaseIn* EaseIn::create(ActionInterval* action, float rate) {
+    return createObject<EaseIn>(action, rate);
 }
 
 float EaseIn::ease(float t) const {
@@ -49,8 +38,7 @@ float EaseIn::ease(float t) const {
 }
 
 ActionEase* EaseIn::reverse() const {
-    ActionInterval* r = reversedInner(inner_);
-    return r ? EaseOut::create(r, rate_) : nullptr;
+    return aroundReversed<EaseOut>(rate_);
 }
 
 EaseOut* EaseOut::create(ActionInterval* action, float rate) {
@@ -58,9 +46,7 @@ EaseOut* EaseOut::create(ActionInterval* action, float rate) {
 }
 
 bool EaseOut::init(ActionInterval* action, float rate) {
-    if (rate == 0) return false;
-    rate_ = rate;
-    return ActionEase::init(action);
+    return rate != 0 && EaseRateAction::init(action, rate);
 }
 
 float EaseOut::ease(float t) const {
@@ -68,8 +54,7 @@ float EaseOut::ease(float t) const {
 }
 
 ActionEase* EaseOut::reverse() const {
-    ActionInterval* r = reversedInner(inner_);
-    return r ? EaseIn::create(r, rate_) : nullptr;
+    return aroundReversed<EaseIn>(rate_);
 }
 
 EaseExponentialIn* EaseExponentialIn::create(ActionInterval* action) {
@@ -81,8 +66,7 @@ float EaseExponentialIn::ease(float t) const {
 }
 
 ActionEase* EaseExponentialIn::reverse() const {
-    ActionInterval* r = reversedInner(inner_);
-    return r ? EaseExponentialOut::create(r) : nullptr;
+    return aroundReversed<EaseExponentialOut>();
 }
 
 EaseExponentialOut* EaseExponentialOut::create(ActionInterval* action) {
@@ -94,8 +78,7 @@ float EaseExponentialOut::ease(float t) const {
 }
 
 ActionEase* EaseExponentialOut::reverse() const {
-    ActionInterval* r = reversedInner(inner_);
-    return r ? EaseExponentialIn::create(r) : nullptr;
+    return aroundReversed<EaseExponentialIn>();
 }
 
 }  // namespace engine

@@ -18,12 +18,7 @@ bool CallFunc::init(std::function<void()> fn) {
 bool CallFunc::init(Ref* retained, std::function<void()> fn) {
     if (!init(std::move(fn))) return false;
     retained_ = retained;
-    retained_->retain();
     return true;
-}
-
-CallFunc::~CallFunc() {
-    safeRelease(retained_);
 }
 
 void CallFunc::update(float) {
@@ -42,12 +37,7 @@ bool CallFuncN::init(std::function<void(Node*)> fn) {
 bool CallFuncN::init(Ref* retained, std::function<void(Node*)> fn) {
     if (!init(std::move(fn))) return false;
     retained_ = retained;
-    retained_->retain();
     return true;
-}
-
-CallFuncN::~CallFuncN() {
-    safeRelease(retained_);
 }
 
 void CallFuncN::update(float) {

@@ -7,40 +7,20 @@
 
 namespace engine {
 
-namespace {
-// Eases may overshoot; opacity and colour channels stay within a byte.
-uint8_t toByte(float value) {
-    return static_cast<uint8_t>(std::clamp(std::lround(value), 0L, 255L));
+// ---------------------------------------------------------------- what the tweens change
+
+namespace tween {
+Vec2 Scale::get(const Node* node) {
+    return {node->scaleX(), node->scaleY()};
 }
 
-uint8_t lerpByte(uint8_t from, uint8_t to, float t) {
-    return toByte(static_cast<float>(from) + (static_cast<float>(to) - static_cast<float>(from)) * t);
+void Scale::set(Node* node, Vec2 value) {
+    node->setScaleX(value.x);
+    node->setScaleY(value.y);
 }
+}  // namespace tween
 
-float lerp(float from, float to, float t) {
-    return from + (to - from) * t;
-}
-}  // namespace
-
-// ---------------------------------------------------------------- MoveTo / MoveBy
-
-MoveTo* MoveTo::create(float duration, Vec2 position) {
-    return createObject<MoveTo>(duration, position);
-}
-
-bool MoveTo::init(float duration, Vec2 position) {
-    end_ = position;
-    return initWithDuration(duration);
-}
-
-void MoveTo::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
-    start_ = target->position();
-}
-
-void MoveTo::update(float t) {
-    if (target_) target_->setPosition(t >= 1 ? end_ : start_ + (end_ - start_) * t);
-}
+// ---------------------------------------------------------------- MoveBy
 
 MoveBy* MoveBy::create(float duration, Vec2 delta) {
     return createObject<MoveBy>(duration, delta);
@@ -81,88 +61,23 @@ ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
 }
 
 bool ScaleTo::init(float duration, float scaleX, float scaleY) {
-    endX_ = scaleX;
-    endY_ = scaleY;
-    return initWithDuration(duration);
-}
-
-void ScaleTo::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
-    startX_ = target->scaleX();
-    startY_ = target->scaleY();
-}
-
-void ScaleTo::update(float t) {
-    if (!target_) return;
-    target_->setScaleX(t >= 1 ? endX_ : lerp(startX_, endX_, t));
-    target_->setScaleY(t >= 1 ? endY_ : lerp(startY_, endY_, t));
-}
-
-ScaleBy* ScaleBy::create(float duration, float scale) {
-    return createObject<ScaleBy>(duration, scale);
-}
-
-bool ScaleBy::init(float duration, float scale) {
-    factor_ = scale;
-    return initWithDuration(duration);
-}
-
-void ScaleBy::startWithTarget(Node* target) {
-    ScaleTo::startWithTarget(target);
-    endX_ = startX_ * factor_;
-    endY_ = startY_ * factor_;
+    return TweenAction::init(duration, {scaleX, scaleY});
 }
 
 ScaleBy* ScaleBy::reverse() const {
-    return factor_ == 0 ? nullptr : ScaleBy::create(duration_, 1 / factor_);
+    return amount_ == 0 ? nullptr : ScaleBy::create(duration_, 1 / amount_);
 }
 
-// ---------------------------------------------------------------- RotateTo / RotateBy
-
-RotateTo* RotateTo::create(float duration, float degrees) {
-    return createObject<RotateTo>(duration, degrees);
-}
-
-bool RotateTo::init(float duration, float degrees) {
-    end_ = degrees;
-    return initWithDuration(duration);
-}
-
-void RotateTo::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
-    start_ = target->rotation();
-}
-
-void RotateTo::update(float t) {
-    if (target_) target_->setRotation(t >= 1 ? end_ : lerp(start_, end_, t));
-}
-
-RotateBy* RotateBy::create(float duration, float degrees) {
-    return createObject<RotateBy>(duration, degrees);
-}
-
-bool RotateBy::init(float duration, float degrees) {
-    delta_ = degrees;
-    return initWithDuration(duration);
-}
-
-void RotateBy::startWithTarget(Node* target) {
-    RotateTo::startWithTarget(target);
-    end_ = start_ + delta_;
-}
+// ---------------------------------------------------------------- RotateBy
 
 RotateBy* RotateBy::reverse() const {
-    return RotateBy::create(duration_, -delta_);
+    return RotateBy::create(duration_, -amount_);
 }
 
 // ---------------------------------------------------------------- fades, tint, blink
 
 FadeIn* FadeIn::create(float duration) {
     return createObject<FadeIn>(duration);
-}
-
-void FadeIn::update(float t) {
-    if (target_) target_->setOpacity(toByte(255 * t));
 }
 
 ActionInterval* FadeIn::reverse() const {
@@ -173,50 +88,12 @@ FadeOut* FadeOut::create(float duration) {
     return createObject<FadeOut>(duration);
 }
 
-void FadeOut::update(float t) {
-    if (target_) target_->setOpacity(toByte(255 * (1 - t)));
-}
-
 ActionInterval* FadeOut::reverse() const {
     return FadeIn::create(duration_);
 }
 
-FadeTo* FadeTo::create(float duration, uint8_t opacity) {
-    return createObject<FadeTo>(duration, opacity);
-}
-
-bool FadeTo::init(float duration, uint8_t opacity) {
-    end_ = opacity;
-    return initWithDuration(duration);
-}
-
-void FadeTo::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
-    start_ = target->opacity();
-}
-
-void FadeTo::update(float t) {
-    if (target_) target_->setOpacity(lerpByte(start_, end_, t));
-}
-
 TintTo* TintTo::create(float duration, uint8_t r, uint8_t g, uint8_t b) {
     return createObject<TintTo>(duration, Color3B{r, g, b});
-}
-
-bool TintTo::init(float duration, Color3B color) {
-    end_ = color;
-    return initWithDuration(duration);
-}
-
-void TintTo::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
-    start_ = target->color();
-}
-
-void TintTo::update(float t) {
-    if (!target_) return;
-    target_->setColor(
-        {lerpByte(start_.r, end_.r, t), lerpByte(start_.g, end_.g, t), lerpByte(start_.b, end_.b, t)});
 }
 
 Blink* Blink::create(float duration, unsigned times) {

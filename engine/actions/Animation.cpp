@@ -33,14 +33,8 @@ bool Animation::init(const std::vector<SpriteFrame*>& frames, float delayPerUnit
     return true;
 }
 
-Animation::~Animation() {
-    for (SpriteFrame* frame : frames_) frame->release();
-}
-
 void Animation::addSpriteFrame(SpriteFrame* frame) {
-    if (!frame) return;
-    frame->retain();
-    frames_.push_back(frame);
+    if (frame) frames_.emplace_back(frame);
 }
 
 float Animation::duration() const {
@@ -61,36 +55,28 @@ Animate* Animate::create(Animation* animation) {
 
 bool Animate::initWithAnimation(Animation* animation) {
     if (!animation) return false;
-    safeRetainAssign(animation_, animation);
+    animation_ = animation;
     return initWithDuration(animation->duration());
-}
-
-Animate::~Animate() {
-    safeRelease(originalFrame_);
-    safeRelease(animation_);
 }
 
 void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     shown_ = -1;
-    safeRelease(originalFrame_);
+    originalFrame_ = nullptr;
     auto* sprite = dynamic_cast<Sprite*>(target);
-    if (sprite && animation_->restoreOriginalFrame()) {
-        originalFrame_ = sprite->displayFrame();
-        originalFrame_->retain();
-    }
+    if (sprite && animation_->restoreOriginalFrame()) originalFrame_ = sprite->displayFrame();
 }
 
 void Animate::stop() {
     if (auto* sprite = dynamic_cast<Sprite*>(target_); sprite && originalFrame_)
         sprite->setDisplayFrame(originalFrame_);
-    safeRelease(originalFrame_);
+    originalFrame_ = nullptr;
     ActionInterval::stop();
 }
 
 void Animate::update(float t) {
     auto* sprite = dynamic_cast<Sprite*>(target_);
-    const std::vector<SpriteFrame*>& frames = animation_->frames();
+    const std::vector<RefPtr<SpriteFrame>>& frames = animation_->frames();
     if (!sprite || frames.empty()) return;
     int n = static_cast<int>(frames.size());
     int index = n - 1;

@@ -12,16 +12,12 @@ SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect, bool rota
 }
 
 bool SpriteFrame::init(Texture2D* texture, const Rect& rect, bool rotated, Vec2 offset, Size originalSize) {
-    safeRetainAssign(texture_, texture);
+    texture_ = texture;
     rect_ = rect;
     rotated_ = rotated;
     offset_ = offset;
     originalSize_ = originalSize;
     return true;
-}
-
-SpriteFrame::~SpriteFrame() {
-    safeRelease(texture_);
 }
 
 }  // namespace engine

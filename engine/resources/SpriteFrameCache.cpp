@@ -137,13 +137,7 @@ bool SpriteFrameCache::addFrames(const PlistValue& frames, int format, Texture2D
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
-    if (!frame) return;
-    frame->retain();
-    auto [it, added] = frames_.try_emplace(name, frame);
-    if (!added) {
-        it->second->release();
-        it->second = frame;
-    }
+    if (frame) frames_[name] = frame;
 }
 
 SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) const {
@@ -156,11 +150,11 @@ SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) const 
 }
 
 void SpriteFrameCache::removeSpriteFrames() {
-    std::map<std::string, SpriteFrame*> frames;
+    // Emptied before the frames go, in case freeing one leads back here.
+    std::map<std::string, RefPtr<SpriteFrame>> frames;
     frames.swap(frames_);
     aliases_.clear();
     sheets_.clear();
-    for (auto& [name, frame] : frames) frame->release();
 }
 
 void SpriteFrameCache::removeUnusedSpriteFrames() {
@@ -182,9 +176,8 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
     }
 }
 
-void SpriteFrameCache::eraseFrame(std::map<std::string, SpriteFrame*>::iterator it) {
+void SpriteFrameCache::eraseFrame(std::map<std::string, RefPtr<SpriteFrame>>::iterator it) {
     std::string name = it->first;
-    it->second->release();
     frames_.erase(it);
     std::erase_if(aliases_, [&](const auto& alias) { return alias.second == name; });
     // A sheet missing some of its frames must be read again when asked for.

@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Renderer.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/Image.h"
-#include "engine/core/Renderer.h"
 #include "engine/resources/Texture2D.h"
 #include "platform/sdl/TextRasterizer.h"
 
@@ -52,10 +52,6 @@ Label::Label() {
     setAnchorPoint({0.5f, 0.5f});
 }
 
-Label::~Label() {
-    safeRelease(texture_);
-}
-
 bool Label::initWithString(const std::string& text, const std::string& fontName, float fontSize,
                            Size dimensions, TextAlignment alignment) {
     text_ = text;
@@ -97,13 +93,13 @@ void Label::updateTexture() {
     sdl::TextBlock block;
     if (!sdl::rasterizeText(path, static_cast<int>(std::lround(fontSize_)), text_, pixels(dimensions_.width),
                             pixels(dimensions_.height), lineAlignment(alignment_), block)) {
-        safeRelease(texture_);
+        texture_ = nullptr;
         setContentSize(Size());
         return;
     }
 
     if (block.rgba.empty()) {
-        safeRelease(texture_);
+        texture_ = nullptr;
     } else {
         Image image;
         image.initWithRawData(std::move(block.rgba), block.width, block.height);
@@ -112,7 +108,6 @@ void Label::updateTexture() {
             texture_->updateWithImage(std::move(image));
         } else {
             texture_ = Texture2D::createWithImage(std::move(image));
-            if (texture_) texture_->retain();
         }
     }
     setContentSize({dimensions_.width > 0 ? dimensions_.width : static_cast<float>(block.width),

@@ -30,12 +30,8 @@ bool MotionStreak::init(float fadeTime, float minSegment, float strokeWidth, Col
     return true;
 }
 
-MotionStreak::~MotionStreak() {
-    safeRelease(texture_);
-}
-
 void MotionStreak::setTexture(Texture2D* texture) {
-    safeRetainAssign(texture_, texture);
+    texture_ = texture;
 }
 
 void MotionStreak::setPosition(Vec2 position) {

@@ -54,6 +54,17 @@ Texture2D* whiteDot() {
     return dot;
 }
 
+// The most particles a file may ask for: far more than any effect of the game shows, and little
+// enough that reserving them all up front stays small (about a megabyte).
+constexpr double kMaxFileParticles = 10000;
+
+// A particle count as a file gives it: an infinite or not-a-number count is refused (none), and
+// no cast sees a value outside what an unsigned holds.
+unsigned fileParticleCount(double count) {
+    if (!std::isfinite(count)) return 0;
+    return static_cast<unsigned>(std::clamp(count, 0.0, kMaxFileParticles));
+}
+
 ParticleSystem::Color readColor(const PlistValue& dict, const std::string& prefix) {
     auto channel = [&](const char* name) { return static_cast<float>(dict.doubleFor(prefix + name)); };
     return {channel("Red"), channel("Green"), channel("Blue"), channel("Alpha")};
@@ -61,10 +72,6 @@ ParticleSystem::Color readColor(const PlistValue& dict, const std::string& prefi
 }  // namespace
 
 // ---------------------------------------------------------------- set-up
-
-ParticleSystem::~ParticleSystem() {
-    safeRelease(texture_);
-}
 
 bool ParticleSystem::initWithSettings(const Settings& settings, Texture2D* texture) {
     settings_ = settings;
@@ -88,7 +95,7 @@ bool ParticleSystem::initWithDictionary(const PlistValue& dict, const std::strin
     auto number = [&](const char* key) { return static_cast<float>(dict.doubleFor(key)); };
     Settings s;
     s.mode = dict.doubleFor("emitterType") == 1 ? EmitterMode::Radius : EmitterMode::Gravity;
-    s.totalParticles = static_cast<unsigned>(std::max(0.0, dict.doubleFor("maxParticles")));
+    s.totalParticles = fileParticleCount(dict.doubleFor("maxParticles"));
     s.duration = static_cast<float>(dict.doubleFor("duration", kDurationInfinity));
     s.life = number("particleLifespan");
     s.lifeVar = number("particleLifespanVariance");
@@ -145,11 +152,11 @@ void ParticleSystem::setTotalParticles(unsigned count) {
 }
 
 void ParticleSystem::setTexture(Texture2D* texture) {
-    safeRetainAssign(texture_, texture);
+    texture_ = texture;
 }
 
 Texture2D* ParticleSystem::drawTexture() const {
-    return texture_ ? texture_ : whiteDot();
+    return texture_ ? texture_.get() : whiteDot();
 }
 
 void ParticleSystem::stopSystem() {

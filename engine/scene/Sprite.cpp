@@ -51,10 +51,6 @@ Sprite::Sprite() {
     setAnchorPoint({0.5f, 0.5f});
 }
 
-Sprite::~Sprite() {
-    safeRelease(texture_);
-}
-
 bool Sprite::init() {
     return initWithTexture(nullptr, Rect());
 }
@@ -88,7 +84,7 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
 }
 
 void Sprite::setTexture(Texture2D* texture) {
-    safeRetainAssign(texture_, texture);
+    texture_ = texture;
 }
 
 void Sprite::setTextureRect(const Rect& rect) {

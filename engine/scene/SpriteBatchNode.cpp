@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "engine/scene/Sprite.h"
 #include "engine/resources/TextureCache.h"
+#include "engine/scene/Sprite.h"
 
 namespace engine {
 
@@ -19,17 +19,13 @@ SpriteBatchNode* SpriteBatchNode::create(const std::string& file, std::size_t ca
 
 SpriteBatchNode::SpriteBatchNode() = default;
 
-SpriteBatchNode::~SpriteBatchNode() {
-    safeRelease(texture_);
-}
-
 bool SpriteBatchNode::initWithFile(const std::string& file, std::size_t capacity) {
     return initWithTexture(TextureCache::instance().addImage(file), capacity);
 }
 
 bool SpriteBatchNode::initWithTexture(Texture2D* texture, std::size_t capacity) {
     if (!texture) return false;
-    safeRetainAssign(texture_, texture);
+    texture_ = texture;
     capacity_ = capacity > 0 ? capacity : kDefaultCapacity;
     return true;
 }

@@ -59,8 +59,14 @@ MenuItem* Menu::itemAt(Vec2 worldPoint) const {
 }
 
 void Menu::select(MenuItem* item) {
-    safeRetainAssign(selected_, item);
+    selected_ = item;
     if (item) item->selected();
+}
+
+RefPtr<MenuItem> Menu::dropSelection() {
+    RefPtr<MenuItem> item = std::move(selected_);
+    if (item) item->unselected();
+    return item;
 }
 
 bool Menu::touchBegan(Touch* touch) {
@@ -76,7 +82,7 @@ void Menu::touchMoved(Touch* touch) {
     if (!tracking_ || !touch) return;
     MenuItem* item = itemAt(touch->location());
     if (item == selected_) return;
-    if (selected_) selected_->unselected();
+    dropSelection();
     select(item);
 }
 
@@ -86,23 +92,14 @@ void Menu::touchEnded(Touch* touch) {
     tracking_ = false;
     // The item's callback may tear down this menu, the item or the whole screen.
     RefGuard keepSelf(this);
-    MenuItem* item = selected_;
-    selected_ = nullptr;
-    if (!item) return;
-    item->unselected();
-    item->activate();
-    item->release();
+    if (RefPtr<MenuItem> item = dropSelection()) item->activate();
 }
 
 void Menu::touchCancelled(Touch* touch) {
     (void)touch;
     if (!tracking_) return;
     tracking_ = false;
-    MenuItem* item = selected_;
-    selected_ = nullptr;
-    if (!item) return;
-    item->unselected();
-    item->release();
+    dropSelection();
 }
 
 void Menu::onExit() {
@@ -111,12 +108,8 @@ void Menu::onExit() {
 }
 
 void Menu::onChildRemoved(Node* child) {
-    if (!selected_ || child != selected_) return;
     // The touch goes on; a move may still select another item.
-    MenuItem* item = selected_;
-    selected_ = nullptr;
-    item->unselected();
-    item->release();
+    if (selected_ && child == selected_) dropSelection();
 }
 
 }  // namespace engine

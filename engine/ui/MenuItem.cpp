@@ -26,12 +26,8 @@ bool MenuItem::initWithTarget(Ref* target, MenuHandler handler) {
     return true;
 }
 
-MenuItem::~MenuItem() {
-    safeRelease(target_);
-}
-
 void MenuItem::setCallback(MenuCallback callback) {
-    safeRelease(target_);
+    target_ = nullptr;
     handler_ = nullptr;
     callback_ = std::move(callback);
 }
@@ -39,7 +35,7 @@ void MenuItem::setCallback(MenuCallback callback) {
 void MenuItem::setTarget(Ref* target, MenuHandler handler) {
     callback_ = nullptr;
     if (!target || !handler) target = nullptr, handler = nullptr;
-    safeRetainAssign(target_, target);
+    target_ = target;
     handler_ = handler;
 }
 
@@ -60,7 +56,7 @@ void MenuItem::activate() {
 
 void MenuItem::cleanup() {
     Node::cleanup();
-    safeRelease(target_);
+    target_ = nullptr;
     handler_ = nullptr;
 }
 

@@ -86,10 +86,6 @@ ProgressTimer::ProgressTimer() {
     setAnchorPoint({0.5f, 0.5f});
 }
 
-ProgressTimer::~ProgressTimer() {
-    safeRelease(sprite_);
-}
-
 bool ProgressTimer::init(Sprite* sprite) {
     if (!sprite) return false;
     setSprite(sprite);
@@ -97,7 +93,7 @@ bool ProgressTimer::init(Sprite* sprite) {
 }
 
 void ProgressTimer::setSprite(Sprite* sprite) {
-    safeRetainAssign(sprite_, sprite);
+    sprite_ = sprite;
     setContentSize(sprite_ ? sprite_->contentSize() : Size());
 }
 
@@ -182,43 +178,12 @@ void ProgressTimer::buildRadial() {
 
 // ---------------------------------------------------------------- actions
 
-ProgressTo* ProgressTo::create(float duration, float percentage) {
-    return createObject<ProgressTo>(duration, percentage);
-}
-
-bool ProgressTo::init(float duration, float percentage) {
-    to_ = percentage;
-    return initWithDuration(duration);
-}
-
-void ProgressTo::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
-    auto* timer = dynamic_cast<ProgressTimer*>(target);
-    from_ = timer ? timer->percentage() : 0;
-}
-
-void ProgressTo::update(float t) {
-    if (auto* timer = dynamic_cast<ProgressTimer*>(target_))
-        timer->setPercentage(t >= 1 ? to_ : from_ + (to_ - from_) * t);
-}
-
 ProgressFromTo* ProgressFromTo::create(float duration, float fromPercentage, float toPercentage) {
     return createObject<ProgressFromTo>(duration, fromPercentage, toPercentage);
 }
 
-bool ProgressFromTo::init(float duration, float fromPercentage, float toPercentage) {
-    from_ = fromPercentage;
-    to_ = toPercentage;
-    return initWithDuration(duration);
-}
-
-void ProgressFromTo::update(float t) {
-    if (auto* timer = dynamic_cast<ProgressTimer*>(target_))
-        timer->setPercentage(t >= 1 ? to_ : from_ + (to_ - from_) * t);
-}
-
 ProgressFromTo* ProgressFromTo::reverse() const {
-    return ProgressFromTo::create(duration_, to_, from_);
+    return ProgressFromTo::create(duration_, end_, start_);
 }
 
 }  // namespace engine

@@ -49,16 +49,11 @@ bool ScrollView::initWithViewSize(Size viewSize, Node* container) {
     return true;
 }
 
-ScrollView::~ScrollView() {
-    safeRelease(touch_);
-    safeRelease(container_);
-}
-
 void ScrollView::setContainer(Node* container) {
     if (!container || container == container_) return;
     stopMoving();
     if (container_) removeChild(container_, true);
-    safeRetainAssign(container_, container);
+    container_ = container;
     container_->setIgnoreAnchorPointForPosition(false);
     container_->setAnchorPoint({0, 0});
     container_->setPosition(0, 0);
@@ -157,7 +152,7 @@ bool ScrollView::touchBegan(Touch* touch) {
     if (!viewRectInWorld().containsPoint(touch->location())) return false;
     // The finger catches content that is still gliding or sliding.
     stopMoving();
-    safeRetainAssign(touch_, touch);
+    touch_ = touch;
     lastTouchPoint_ = convertToNodeSpace(touch->location());
     touchMoved_ = false;
     scrollSpeed_ = Vec2();
@@ -196,7 +191,7 @@ void ScrollView::touchCancelled(Touch* touch) {
 }
 
 void ScrollView::releaseTouch() {
-    safeRelease(touch_);
+    touch_ = nullptr;
     touchMoved_ = false;
 }
 

@@ -4,15 +4,16 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine/platform/AudioEngine.h"
-#include "engine/resources/FileUtils.h"
-#include "engine/ui/Menu.h"
 #include "engine/platform/MobClickCpp.h"
+#include "engine/resources/FileUtils.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/resources/TextureCache.h"
+#include "engine/ui/Menu.h"
 #include "shell/AppDelegate.h"
 #include "shell/DialogLayer.h"
 #include "shell/Globals.h"
@@ -146,18 +147,48 @@ TEST_F(QuitDialog, ATouchThatBeginsOffTheButtonsDoesNotPressTheOneItEndsOn) {
     EXPECT_TRUE(dialogs().empty()) << "the next touch on a button still presses it";
 }
 
-TEST_F(QuitDialog, ACancelledTouchOnAPressedButtonTriggersIt) {
-    open();
-    touchDown(kCancelX, kButtonY);
-    touchCancel(kCancelX, kButtonY);
-    EXPECT_TRUE(dialogs().empty());
-    EXPECT_EQ(clicks(), 1);
+struct ButtonCase {
+    const char* name;
+    float x;
+    bool quits;  // OK quits the game; Cancel closes the dialog
+};
 
-    open();
-    touchDown(kOkX, kButtonY);
-    touchCancel(kOkX, kButtonY);
-    EXPECT_TRUE(quit());
+void PrintTo(const ButtonCase& c, std::ostream* os) {
+    *os << c.name;
 }
+
+class QuitDialogButton : public QuitDialog, public testing::WithParamInterface<ButtonCase> {};
+
+// A focus loss or a system gesture cancels the touch: the button held down must not act, or it
+// would quit the game (and, on later dialogs, spend the player's currency).
+TEST_P(QuitDialogButton, ACancelledPressLetsGoWithoutActingAndALaterTapActs) {
+    const ButtonCase& c = GetParam();
+    DialogLayer* dialog = open();
+    engine::Menu* menu = nullptr;
+    for (engine::Node* child : dialog->children())
+        if (auto* found = dynamic_cast<engine::Menu*>(child)) menu = found;
+    ASSERT_NE(menu, nullptr);
+
+    touchDown(c.x, kButtonY);
+    engine::MenuItem* pressed = menu->selectedItem();
+    ASSERT_NE(pressed, nullptr) << "the finger is on the button";
+    EXPECT_TRUE(pressed->isSelected());
+    touchCancel(c.x, kButtonY);
+    EXPECT_FALSE(pressed->isSelected());
+    EXPECT_EQ(menu->selectedItem(), nullptr);
+    EXPECT_EQ(clicks(), 0);
+    EXPECT_TRUE(MobClickCpp::calls().empty());
+    EXPECT_EQ(dialogs(), std::vector<DialogLayer*>{dialog});
+
+    tap(c.x, kButtonY);
+    EXPECT_EQ(clicks(), 1);
+    EXPECT_EQ(quit(), c.quits);
+    EXPECT_EQ(dialogs().empty(), !c.quits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, QuitDialogButton,
+                         testing::Values(ButtonCase{"Ok", kOkX, true}, ButtonCase{"Cancel", kCancelX, false}),
+                         [](const testing::TestParamInfo<ButtonCase>& info) { return info.param.name; });
 
 TEST_F(QuitDialog, NeitherButtonClicksWithEffectsOff) {
     app->effectsOn = false;

@@ -2,13 +2,13 @@
 // scroll view: drags scroll instead of pressing, hidden buttons cannot be pressed.
 #include <gtest/gtest.h>
 
-#include "engine/platform/AudioEngine.h"
 #include "engine/core/Director.h"
-#include "engine/ui/MenuItem.h"
 #include "engine/core/RefArray.h"
-#include "engine/scene/Scene.h"
-#include "engine/ui/ScrollView.h"
 #include "engine/core/Touch.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/MenuItem.h"
+#include "engine/ui/ScrollView.h"
 #include "run/GameMain.h"
 #include "shell/AppDelegate.h"
 #include "shell/CCSpriteEx.h"
@@ -287,6 +287,19 @@ TEST_F(ListMenuTest, DragFromAButtonScrollsTheListWithoutPressing) {
     testing_support::touchUp(at.x, at.y - 60);
     stepFrames(120);
     EXPECT_EQ(leftPresses, 0);
+}
+
+TEST_F(ListMenuTest, ACancelledPressLetsGoWithoutPressingAndALaterTapPresses) {
+    Vec2 at = centre(left);
+    testing_support::touchDown(at.x, at.y);
+    ASSERT_TRUE(left->isSelected());
+    testing_support::touchCancel(at.x, at.y);
+    EXPECT_FALSE(left->isSelected());
+    EXPECT_EQ(menu->selectedItem(), nullptr);
+    EXPECT_EQ(leftPresses, 0);
+
+    testing_support::tap(at.x, at.y);
+    EXPECT_EQ(leftPresses, 1);
 }
 
 TEST_F(ListMenuTest, ButtonOutsideTheWindowCannotBePressed) {

@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iomanip>
+#include <limits>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "support/AssetFixture.h"
 #include "engine/core/Clock.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
+#include "support/AssetFixture.h"
 
 using namespace engine;
 using asset_fixture::AssetTest;
@@ -49,6 +52,11 @@ std::string particlePlist(const std::map<std::string, double>& values, const std
     xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n";
     for (const auto& [key, value] : values) {
         bool whole = key == "maxParticles" || key == "emitterType" || key.starts_with("blendFunc");
+        // Whole numbers in full, "2000000000" rather than "2e+09", as the tool writes them.
+        if (whole)
+            xml << std::fixed << std::setprecision(0);
+        else
+            xml << std::defaultfloat << std::setprecision(6);
         xml << "<key>" << key << "</key>" << (whole ? "<integer>" : "<real>") << value
             << (whole ? "</integer>" : "</real>") << "\n";
     }
@@ -218,6 +226,42 @@ TEST_F(ParticleTest, CountNeverPassesTheMaximum) {
     system->setTotalParticles(5);  // a lower cap takes effect at once
     EXPECT_EQ(system->particleCount(), 5u);
 }
+
+struct FileCountCase {
+    const char* name;
+    double maxParticles;
+    unsigned expected;
+};
+
+void PrintTo(const FileCountCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FileCountTest : public ParticleTest, public ::testing::WithParamInterface<FileCountCase> {};
+
+// A broken file must neither reserve room for billions of particles nor cast a count that no
+// unsigned holds: the count is held to the cap of 10000, and a count that is no number is none.
+TEST_P(FileCountTest, TheFilesParticleCountIsHeldToWhatAnEmitterTakes) {
+    auto values = stillParticles();  // particles live 5 s
+    values["maxParticles"] = GetParam().maxParticles;
+    ParticleSystemQuad* system = load(values);
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->totalParticles(), GetParam().expected);
+    EXPECT_FLOAT_EQ(system->emissionRate(), static_cast<float>(GetParam().expected) / 5)
+        << "the rate that keeps the emitter full follows the held count";
+    scene_->addChild(system);
+    stepFrames(3);
+    EXPECT_LE(system->particleCount(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, FileCountTest,
+    ::testing::Values(FileCountCase{"Ordinary", 300, 300}, FileCountCase{"TheCap", 10000, 10000},
+                      FileCountCase{"Negative", -5, 0}, FileCountCase{"TwoBillion", 2e9, 10000},
+                      FileCountCase{"TwoToThe32", 4294967296.0, 10000},
+                      FileCountCase{"Infinite", std::numeric_limits<double>::infinity(), 0},
+                      FileCountCase{"NotANumber", std::numeric_limits<double>::quiet_NaN(), 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct RateCase {
     const char* name;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/actions/Action.h"
+#include "engine/core/RefPtr.h"
 
 namespace engine {
 
@@ -10,7 +11,6 @@ namespace engine {
 class ActionEase : public ActionInterval {
 public:
     bool init(ActionInterval* action);
-    ~ActionEase() override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
@@ -19,33 +19,44 @@ public:
     virtual float ease(float t) const = 0;
 
 protected:
-    ActionInterval* inner_ = nullptr;
+    /// A new ease of kind E, made with `args`, around the reversed inner action; null when the
+    /// inner action does not reverse.
+    template <class E, class... Args>
+    ActionEase* aroundReversed(Args... args) const {
+        auto* reversed = dynamic_cast<ActionInterval*>(inner_->reverse());
+        return reversed ? E::create(reversed, args...) : nullptr;
+    }
+
+    RefPtr<ActionInterval> inner_;
 };
 
-/// t^rate: starts slowly.
-class EaseIn : public ActionEase {
+/// The base of the eases whose curve has a rate.
+class EaseRateAction : public ActionEase {
 public:
-    static EaseIn* create(ActionInterval* action, float rate);
     bool init(ActionInterval* action, float rate);
-    float ease(float t) const override;
-    /// An EaseOut of the same rate around the reversed action; null when it does not reverse.
-    ActionEase* reverse() const override;
 
-private:
+protected:
     float rate_ = 1;
 };
 
-/// t^(1/rate): ends slowly.
-class EaseOut : public ActionEase {
+/// t^rate: starts slowly.
+class EaseIn : public EaseRateAction {
 public:
+    static EaseIn* create(ActionInterval* action, float rate);
+    float ease(float t) const override;
+    /// An EaseOut of the same rate around the reversed action; null when it does not reverse.
+    ActionEase* reverse() const override;
+};
+
+/// t^(1/rate): ends slowly.
+class EaseOut : public EaseRateAction {
+public:
+    /// Null for a rate of 0.
     static EaseOut* create(ActionInterval* action, float rate);
     bool init(ActionInterval* action, float rate);
     float ease(float t) const override;
     /// An EaseIn of the same rate around the reversed action; null when it does not reverse.
     ActionEase* reverse() const override;
-
-private:
-    float rate_ = 1;
 };
 
 /// 2^(10(t-1)), exactly 0 at t = 0.

@@ -6,6 +6,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/core/Ref.h"
+#include "engine/core/RefPtr.h"
 
 namespace engine {
 
@@ -24,12 +25,11 @@ public:
     }
     bool init(std::function<void()> fn);
     bool init(Ref* retained, std::function<void()> fn);
-    ~CallFunc() override;
     void update(float t) override;
 
 private:
     std::function<void()> fn_;
-    Ref* retained_ = nullptr;
+    RefPtr<Ref> retained_;
 };
 
 /// Calls a function with the action's node once, on its first step. The callback may remove the
@@ -47,12 +47,11 @@ public:
     }
     bool init(std::function<void(Node*)> fn);
     bool init(Ref* retained, std::function<void(Node*)> fn);
-    ~CallFuncN() override;
     void update(float t) override;
 
 private:
     std::function<void(Node*)> fn_;
-    Ref* retained_ = nullptr;
+    RefPtr<Ref> retained_;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/core/RefArray.h"
+#include "engine/core/RefPtr.h"
 #include "engine/resources/SpriteFrame.h"
 
 namespace engine {
@@ -17,10 +18,9 @@ public:
     /// The array's SpriteFrames, in order (anything else in it is skipped).
     static Animation* create(const RefArray* frames, float delayPerUnit, unsigned loops = 1);
     bool init(const std::vector<SpriteFrame*>& frames, float delayPerUnit, unsigned loops);
-    ~Animation() override;
 
     void addSpriteFrame(SpriteFrame* frame);
-    const std::vector<SpriteFrame*>& frames() const { return frames_; }
+    const std::vector<RefPtr<SpriteFrame>>& frames() const { return frames_; }
     /// Seconds each frame is shown.
     float delayPerUnit() const { return delay_; }
     void setDelayPerUnit(float seconds) { delay_ = seconds; }
@@ -33,7 +33,7 @@ public:
     float duration() const;
 
 private:
-    std::vector<SpriteFrame*> frames_;
+    std::vector<RefPtr<SpriteFrame>> frames_;
     float delay_ = 0;
     unsigned loops_ = 1;
     bool restoreOriginalFrame_ = false;
@@ -44,7 +44,6 @@ class Animate : public ActionInterval {
 public:
     static Animate* create(Animation* animation);
     bool initWithAnimation(Animation* animation);
-    ~Animate() override;
 
     Animation* animation() const { return animation_; }
 
@@ -56,8 +55,8 @@ public:
     Action* reverse() const override;
 
 private:
-    Animation* animation_ = nullptr;
-    SpriteFrame* originalFrame_ = nullptr;
+    RefPtr<Animation> animation_;
+    RefPtr<SpriteFrame> originalFrame_;
     int shown_ = -1;
 };
 

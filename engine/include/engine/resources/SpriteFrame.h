@@ -4,6 +4,7 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
+#include "engine/core/RefPtr.h"
 #include "engine/resources/Texture2D.h"
 
 namespace engine {
@@ -16,7 +17,6 @@ public:
                                Size originalSize);
     /// A null texture is allowed (a frame of plain colour).
     bool init(Texture2D* texture, const Rect& rect, bool rotated, Vec2 offset, Size originalSize);
-    ~SpriteFrame() override;
 
     Texture2D* texture() const { return texture_; }
     /// In points from the texture's top-left corner, with the picture's own (unrotated) size: a
@@ -30,7 +30,7 @@ public:
     Size originalSize() const { return originalSize_; }
 
 private:
-    Texture2D* texture_ = nullptr;
+    RefPtr<Texture2D> texture_;
     Rect rect_;
     bool rotated_ = false;
     Vec2 offset_;

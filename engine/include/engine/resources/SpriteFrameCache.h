@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/RefPtr.h"
 #include "engine/resources/SpriteFrame.h"
 
 namespace engine {
@@ -40,9 +41,9 @@ public:
 private:
     SpriteFrameCache() = default;
     bool addFrames(const PlistValue& frames, int format, Texture2D* texture, std::vector<std::string>& names);
-    void eraseFrame(std::map<std::string, SpriteFrame*>::iterator it);
+    void eraseFrame(std::map<std::string, RefPtr<SpriteFrame>>::iterator it);
 
-    std::map<std::string, SpriteFrame*> frames_;
+    std::map<std::string, RefPtr<SpriteFrame>> frames_;
     std::map<std::string, std::string> aliases_;              // alias -> frame name
     std::map<std::string, std::vector<std::string>> sheets_;  // plist -> the frame names it added
 };

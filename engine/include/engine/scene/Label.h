@@ -4,11 +4,11 @@
 
 #include <string>
 
+#include "engine/core/RefPtr.h"
+#include "engine/resources/Texture2D.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
-
-class Texture2D;
 
 enum class TextAlignment { Left, Center, Right };
 
@@ -24,7 +24,6 @@ public:
     bool initWithString(const std::string& text, const std::string& fontName, float fontSize,
                         Size dimensions = Size(), TextAlignment alignment = TextAlignment::Center);
     Label();
-    ~Label() override;
 
     void setString(const std::string& text);
     const std::string& string() const { return text_; }
@@ -47,7 +46,7 @@ private:
     float fontSize_ = 0;
     Size dimensions_;
     TextAlignment alignment_ = TextAlignment::Center;
-    Texture2D* texture_ = nullptr;
+    RefPtr<Texture2D> texture_;
     bool initialised_ = false;
 };
 

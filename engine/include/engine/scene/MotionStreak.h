@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/Node.h"
+#include "engine/core/RefPtr.h"
 #include "engine/core/Renderer.h"
 #include "engine/resources/Texture2D.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 
@@ -19,7 +20,6 @@ public:
     static MotionStreak* create(float fadeTime, float minSegment, float strokeWidth, Color3B color,
                                 const std::string& textureFile);
     bool init(float fadeTime, float minSegment, float strokeWidth, Color3B color, Texture2D* texture);
-    ~MotionStreak() override;
 
     /// Moves the head of the streak; the trail starts at the first call.
     void setPosition(Vec2 position) override;
@@ -56,7 +56,7 @@ private:
     float fadeTime_ = 1;
     float minSegment_ = 0;
     float strokeWidth_ = 1;
-    Texture2D* texture_ = nullptr;
+    RefPtr<Texture2D> texture_;
     bool started_ = false;
     bool addedAny_ = false;
     Vec2 lastAdded_;

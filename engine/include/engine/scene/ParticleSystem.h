@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/Node.h"
+#include "engine/core/RefPtr.h"
 #include "engine/core/Renderer.h"
 #include "engine/resources/Texture2D.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 
@@ -66,8 +67,6 @@ public:
         /// Adds light (glows, flames) instead of blending by alpha.
         bool additive = false;
     };
-
-    ~ParticleSystem() override;
 
     /// Reads a particle-designer plist: its values, and its texture relative to the plist's
     /// folder (an embedded picture is not read: the white dot stands in). False when the file is
@@ -148,7 +147,7 @@ private:
 
     Settings settings_;
     PositionType positionType_ = PositionType::Free;
-    Texture2D* texture_ = nullptr;
+    RefPtr<Texture2D> texture_;
     bool active_ = true;
     bool autoRemoveOnFinish_ = false;
     float elapsed_ = 0;

@@ -4,9 +4,10 @@
 
 #include <string>
 
-#include "engine/scene/Node.h"
+#include "engine/core/RefPtr.h"
 #include "engine/resources/SpriteFrame.h"
 #include "engine/resources/Texture2D.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 
@@ -32,7 +33,6 @@ public:
     bool initWithSpriteFrame(SpriteFrame* frame);
     bool initWithTexture(Texture2D* texture);
     bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated = false);
-    ~Sprite() override;
 
     Texture2D* texture() const { return texture_; }
     /// Changes the picture and keeps the rectangle.
@@ -63,7 +63,7 @@ public:
     Sprite();
 
 private:
-    Texture2D* texture_ = nullptr;
+    RefPtr<Texture2D> texture_;
     Rect rect_;
     bool rectRotated_ = false;
     Vec2 frameOffset_;  // the trim offset as the frame gave it, for displayFrame()

@@ -5,8 +5,9 @@
 #include <cstddef>
 #include <string>
 
-#include "engine/scene/Node.h"
+#include "engine/core/RefPtr.h"
 #include "engine/resources/Texture2D.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 
@@ -18,7 +19,6 @@ public:
     static SpriteBatchNode* create(const std::string& file, std::size_t capacity = kDefaultCapacity);
     bool initWithFile(const std::string& file, std::size_t capacity = kDefaultCapacity);
     bool initWithTexture(Texture2D* texture, std::size_t capacity = kDefaultCapacity);
-    ~SpriteBatchNode() override;
 
     Texture2D* texture() const { return texture_; }
     /// How many children fit before it grows; doubles when more are added.
@@ -31,7 +31,7 @@ public:
     SpriteBatchNode();
 
 private:
-    Texture2D* texture_ = nullptr;
+    RefPtr<Texture2D> texture_;
     std::size_t capacity_ = kDefaultCapacity;
 };
 

@@ -5,9 +5,10 @@
 #include <initializer_list>
 #include <type_traits>
 
-#include "engine/ui/MenuItem.h"
 #include "engine/core/RefArray.h"
+#include "engine/core/RefPtr.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/MenuItem.h"
 
 namespace engine {
 
@@ -66,8 +67,10 @@ private:
     /// The first visible, enabled child item under the world point.
     MenuItem* itemAt(Vec2 worldPoint) const;
     void select(MenuItem* item);
+    /// Clears the selection and unselects the item; the item is handed back, still held.
+    RefPtr<MenuItem> dropSelection();
 
-    MenuItem* selected_ = nullptr;  // retained while selected
+    RefPtr<MenuItem> selected_;
     bool tracking_ = false;
     bool enabled_ = true;
 };

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/RefPtr.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -31,7 +32,6 @@ public:
     bool initWithCallback(MenuCallback callback);
     /// The target is retained until it is replaced, the item is cleaned up, or the item dies.
     bool initWithTarget(Ref* target, MenuHandler handler);
-    ~MenuItem() override;
 
     void setCallback(MenuCallback callback);
     /// Replaces any callback; a null target or handler leaves the item without one.
@@ -56,7 +56,7 @@ public:
 
 private:
     MenuCallback callback_;
-    Ref* target_ = nullptr;
+    RefPtr<Ref> target_;
     MenuHandler handler_ = nullptr;
     bool enabled_ = true;
     bool selected_ = false;

@@ -4,9 +4,10 @@
 
 #include <vector>
 
-#include "engine/actions/Action.h"
-#include "engine/scene/Node.h"
+#include "engine/actions/TweenAction.h"
+#include "engine/core/RefPtr.h"
 #include "engine/core/Renderer.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 
 namespace engine {
@@ -19,7 +20,6 @@ public:
     static ProgressTimer* create(Sprite* sprite);
     bool init(Sprite* sprite);
     ProgressTimer();
-    ~ProgressTimer() override;
 
     /// The sprite whose picture is shown; it is held, not added as a child. The content size
     /// becomes the sprite's.
@@ -52,7 +52,7 @@ private:
     void buildBar();
     void buildRadial();
 
-    Sprite* sprite_ = nullptr;
+    RefPtr<Sprite> sprite_;
     Type type_ = Type::Radial;
     float percentage_ = 0;
     Vec2 midpoint_{0.5f, 0.5f};
@@ -61,33 +61,25 @@ private:
     std::vector<Vertex> vertices_;
 };
 
-/// Moves a progress timer's percentage from where it is when started to a value.
-class ProgressTo : public ActionInterval {
-public:
-    static ProgressTo* create(float duration, float percentage);
-    bool init(float duration, float percentage);
-    void startWithTarget(Node* target) override;
-    /// Does nothing on a node that is not a progress timer.
-    void update(float t) override;
+namespace tween {
+using Percentage =
+    MemberProperty<ProgressTimer, float, &ProgressTimer::percentage, &ProgressTimer::setPercentage>;
+}  // namespace tween
 
-private:
-    float from_ = 0;
-    float to_ = 0;
-};
+/// Moves a progress timer's percentage from where it is when started to a value:
+/// create(duration, percentage). Does nothing on a node that is not a progress timer.
+class ProgressTo : public TweenAction<ProgressTo, tween::Percentage> {};
 
-/// Moves a progress timer's percentage from one value to another.
-class ProgressFromTo : public ActionInterval {
+/// Moves a progress timer's percentage from one value to another. Does nothing on a node that is
+/// not a progress timer.
+class ProgressFromTo : public TweenAction<ProgressFromTo, tween::Percentage> {
 public:
     static ProgressFromTo* create(float duration, float fromPercentage, float toPercentage);
-    bool init(float duration, float fromPercentage, float toPercentage);
-    /// Does nothing on a node that is not a progress timer.
-    void update(float t) override;
+    bool init(float duration, float fromPercentage, float toPercentage) {
+        return initFromTo(duration, fromPercentage, toPercentage);
+    }
     /// The same move backwards.
     ProgressFromTo* reverse() const override;
-
-private:
-    float from_ = 0;
-    float to_ = 0;
 };
 
 }  // namespace engine

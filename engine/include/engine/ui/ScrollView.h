@@ -2,6 +2,7 @@
 // finger lifts and then settles back inside its bounds.
 #pragma once
 
+#include "engine/core/RefPtr.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -29,7 +30,6 @@ public:
     /// A window-sized view.
     bool init() override;
     bool initWithViewSize(Size viewSize, Node* container = nullptr);
-    ~ScrollView() override;
 
     /// The node that scrolls; add the content to it.
     Node* container() const { return container_; }
@@ -96,13 +96,13 @@ private:
     void glide(float dt);
     void followSlide(float dt);
 
-    Node* container_ = nullptr;  // also a child
+    RefPtr<Node> container_;  // also a child
     Size viewSize_;
     ScrollViewDirection direction_ = ScrollViewDirection::Both;
     bool bounceable_ = true;
     ScrollViewDelegate* delegate_ = nullptr;
-    Touch* touch_ = nullptr;  // retained while tracked
-    Vec2 lastTouchPoint_;     // in this node's space
+    RefPtr<Touch> touch_;  // while tracked
+    Vec2 lastTouchPoint_;  // in this node's space
     bool touchMoved_ = false;
     Vec2 scrollSpeed_;  // per frame, the last move's distance
 };
