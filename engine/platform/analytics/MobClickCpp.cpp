@@ -19,6 +19,8 @@ Calls& recorded() {
 
 void record(std::string call) {
     std::printf("[analytics] %s\n", call.c_str());
+    // Out at once: a session's end is the last thing a quitting process says.
+    std::fflush(stdout);
     std::lock_guard<std::mutex> lock(recorded().mutex);
     if (recorded().keep) recorded().list.push_back(std::move(call));
 }
