@@ -39,7 +39,7 @@ constexpr unsigned kHeadlessTexturesPerFrame = 4;
 // draws from the clock, and the same arguments must give the same frames.
 constexpr std::time_t kHeadlessClock = 1700000000;
 
-// SDL falls back to these when there is no display; they show nothing.
+// Video drivers that show nothing: SDL falls back to 'offscreen' when there is no display.
 bool isInvisibleVideoDriver(const char* driver) {
     return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
