@@ -5,20 +5,21 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/core/Application.h"
-#include "engine/platform/AudioEngine.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Director.h"
-#include "engine/resources/FileUtils.h"
-#include "engine/scene/Label.h"
+#include "engine/platform/AudioEngine.h"
 #include "engine/platform/MessageBox.h"
-#include "engine/scene/Scene.h"
-#include "platform/sdl/SdlRenderer.h"
+#include "engine/resources/FileUtils.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/resources/TextureCache.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
 #include "platform/sdl/SdlAudioBackend.h"
+#include "platform/sdl/SdlRenderer.h"
 
 namespace fs = std::filesystem;
 
@@ -31,6 +32,17 @@ constexpr unsigned kNoticeFrames = 120;  // 2 s
 constexpr int kNoticeZOrder = 1 << 20;   // over anything a scene adds
 // Not in the package: the file utility falls back to the system CJK font.
 constexpr const char* kNoticeFont = "fonts/notice.ttf";
+// Headless, pictures decoded off the render thread arrive this many a frame, in request order, so
+// no frame depends on the worker's speed.
+constexpr unsigned kHeadlessTexturesPerFrame = 4;
+// The second a headless run's game clock shows when --clock does not say: the game reseeds its
+// draws from the clock, and the same arguments must give the same frames.
+constexpr std::time_t kHeadlessClock = 1700000000;
+
+// Video drivers that show nothing: SDL falls back to 'offscreen' when there is no display.
+bool isInvisibleVideoDriver(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
 
 engine::Director& director() {
     return engine::Director::instance();
@@ -80,10 +92,12 @@ bool DesktopHost::setUp(std::string& error) {
     if (writable.filename().empty() && writable.has_relative_path()) writable = writable.parent_path();
     engine::FileUtils::instance().setPackageRoot(package);
     engine::FileUtils::instance().setWritablePath(writable.string());
-    if (options_.language) engine::Device::setLanguage(*options_.language);
+    engine::Device::setLanguage(options_.language.value_or(localeLanguage()));
     if (options_.clock) engine::pinClock(*options_.clock);
 
     if (options_.headless) {
+        if (!options_.clock) engine::pinClock(kHeadlessClock);
+        engine::TextureCache::instance().setResultsPerFrame(kHeadlessTexturesPerFrame);
         // No window and no sound device: the offscreen renderer needs neither a display nor SDL_Init.
         renderer_ = std::make_unique<engine::SdlRenderer>();
     } else {
@@ -92,6 +106,11 @@ bool DesktopHost::setUp(std::string& error) {
             return false;
         }
         sdlVideo_ = true;
+        if (const char* driver = SDL_GetCurrentVideoDriver(); isInvisibleVideoDriver(driver)) {
+            error = std::string("cannot open a window (no display; SDL has only its '") + driver +
+                    "' video driver); --headless runs without one";
+            return false;
+        }
         window_ = SDL_CreateWindow("Dovrakel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    engine::SdlRenderer::kDesignWidth, engine::SdlRenderer::kDesignHeight,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -141,21 +160,20 @@ int DesktopHost::run(engine::Application& app) {
         tearDown();
         return 1;
     }
-    if (!app.run()) {
+    if (!lifecycle_.start(app)) {
         std::fprintf(stderr, "dovrakel: the game did not start\n");
         tearDown();
         return 1;
     }
     unsigned frame = 0;
     std::size_t nextEvent = 0;
-    while (!director().hasEnded()) {
+    while (!lifecycle_.hasQuit()) {
         if (options_.frames && frame >= *options_.frames) break;
-        if (window_ && !pumpEvents(app)) break;
+        if (window_ && !pumpEvents()) break;
         for (; nextEvent < script_.size() && script_[nextEvent].frame <= frame; ++nextEvent)
-            applyScripted(script_[nextEvent], app);
+            applyScripted(script_[nextEvent]);
         expireNotice();
-        // A game that stopped its animation in the background draws nothing until it restarts it.
-        if (director().isAnimating()) director().mainLoop(kFrameSeconds);
+        lifecycle_.frame(kFrameSeconds);
         ++frame;
         if (window_) waitForNextFrame();
     }
@@ -168,14 +186,14 @@ int DesktopHost::run(engine::Application& app) {
     return status;
 }
 
-bool DesktopHost::pumpEvents(engine::Application& app) {
+bool DesktopHost::pumpEvents() {
     bool quit = false;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handleEvent(event, app, quit);
+    while (SDL_PollEvent(&event)) handleEvent(event, quit);
     return !quit;
 }
 
-void DesktopHost::handleEvent(const SDL_Event& event, engine::Application& app, bool& quit) {
+void DesktopHost::handleEvent(const SDL_Event& event, bool& quit) {
     switch (event.type) {
         case SDL_QUIT:
             quit = true;
@@ -186,10 +204,10 @@ void DesktopHost::handleEvent(const SDL_Event& event, engine::Application& app, 
                     quit = true;
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                    setBackground(true, app);
+                    setBackground(true);
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    setBackground(false, app);
+                    setBackground(false);
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     updateFrameSize();
@@ -224,7 +242,7 @@ void DesktopHost::handleEvent(const SDL_Event& event, engine::Application& app, 
     }
 }
 
-void DesktopHost::applyScripted(const InputEvent& event, engine::Application& app) {
+void DesktopHost::applyScripted(const InputEvent& event) {
     switch (event.kind) {
         case InputKind::Down:
             director().handleTouch(engine::TouchPhase::Began, 0, event.point);
@@ -239,18 +257,16 @@ void DesktopHost::applyScripted(const InputEvent& event, engine::Application& ap
             director().handleBackKey();
             break;
         case InputKind::Background:
-            setBackground(true, app);
+            setBackground(true);
             break;
         case InputKind::Foreground:
-            setBackground(false, app);
+            setBackground(false);
             break;
     }
 }
 
-void DesktopHost::setBackground(bool background, engine::Application& app) {
-    // A phone never reports the same change twice in a row; neither do we.
-    if (background == background_) return;
-    background_ = background;
+void DesktopHost::setBackground(bool background) {
+    if (background == lifecycle_.isInBackground()) return;
     if (background) {
         if (mouseDown_) {
             // The button is released elsewhere: the touch must not stay held.
@@ -259,9 +275,9 @@ void DesktopHost::setBackground(bool background, engine::Application& app) {
             SDL_GetMouseState(&x, &y);
             touchAtWindowPoint(engine::TouchPhase::Cancelled, x, y);
         }
-        app.applicationDidEnterBackground();
+        lifecycle_.enterBackground();
     } else {
-        app.applicationWillEnterForeground();
+        lifecycle_.enterForeground();
     }
 }
 

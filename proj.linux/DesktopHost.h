@@ -1,6 +1,7 @@
 // The desktop host: runs an application in an SDL window (or headless, offscreen), steps the
-// director at a fixed 1/60 s, and turns the mouse, keys, window focus and scripted input into
-// the touches, back key and background/foreground calls a phone would make.
+// director at a fixed 1/60 s through the host lifecycle, and turns the mouse, keys, window focus
+// and scripted input into the touches, back key and background/foreground reports a phone makes.
+// Headless runs are deterministic: the same options give the same frames.
 #pragma once
 
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "HostOptions.h"
 #include "InputScript.h"
+#include "engine/core/HostLifecycle.h"
 #include "engine/core/TouchDispatcher.h"
 
 struct SDL_Window;
@@ -37,10 +39,10 @@ private:
     bool setUp(std::string& error);
     void tearDown();
     /// Handles the window's events; false once the window was closed.
-    bool pumpEvents(engine::Application& app);
-    void handleEvent(const SDL_Event& event, engine::Application& app, bool& quit);
-    void applyScripted(const InputEvent& event, engine::Application& app);
-    void setBackground(bool background, engine::Application& app);
+    bool pumpEvents();
+    void handleEvent(const SDL_Event& event, bool& quit);
+    void applyScripted(const InputEvent& event);
+    void setBackground(bool background);
     /// Window pixels (as SDL reports the mouse) to design points.
     void touchAtWindowPoint(engine::TouchPhase phase, int x, int y);
     void updateFrameSize();
@@ -49,12 +51,12 @@ private:
     void waitForNextFrame();
 
     HostOptions options_;
+    engine::HostLifecycle lifecycle_;
     std::vector<InputEvent> script_;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<engine::SdlRenderer> renderer_;
     bool sdlVideo_ = false;
     bool mouseDown_ = false;
-    bool background_ = false;
     engine::Node* notice_ = nullptr;  // retained while shown
     unsigned noticeFramesLeft_ = 0;
     unsigned long long nextFrameAt_ = 0;  // performance-counter ticks

@@ -7,8 +7,13 @@
 #include "engine/resources/FileUtils.h"
 #include "shell/AppDelegate.h"
 #include "shell/JavaBridge.h"
+#include "shell/LoadingScene.h"
 
 namespace {
+
+// Headless runs stay off the network: when and what the publisher's server answers would change
+// their frames. Nothing can listen on port 0, so the request fails at once, on this machine.
+constexpr const char* kOfflineSettingsHost = "127.0.0.1:0";
 
 // The desktop plays the Java host's part: its CreateFile reports the writable folder.
 class DesktopApp : public AppDelegate {
@@ -32,6 +37,7 @@ int main(int argc, char** argv) {
         std::printf("%s", host::hostUsage(argv[0]).c_str());
         return 0;
     }
+    if (options.headless) setRemoteSettingsHost(kOfflineSettingsHost);
     DesktopApp app;
     host::DesktopHost desktop(std::move(options));
     return desktop.run(app);

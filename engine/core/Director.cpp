@@ -1,8 +1,8 @@
 #include "engine/core/Director.h"
 
-#include "engine/scene/Scene.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/resources/TextureCache.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 
@@ -12,7 +12,7 @@ Director& Director::instance() {
     return *director;
 }
 
-Director::Director() { queue_.markRenderThread(); }
+Director::Director() = default;
 
 void Director::runWithScene(Scene* scene) {
     replaceScene(scene);
@@ -35,7 +35,9 @@ void Director::discardPending() {
     discarded->release();
 }
 
-void Director::pause() { paused_ = true; }
+void Director::pause() {
+    paused_ = true;
+}
 
 void Director::resume() {
     if (!paused_) return;
@@ -43,7 +45,9 @@ void Director::resume() {
     zeroNextDelta_ = true;
 }
 
-void Director::end() { endPending_ = true; }
+void Director::end() {
+    endPending_ = true;
+}
 
 void Director::applySceneChange() {
     if (!next_) return;
@@ -60,11 +64,16 @@ void Director::applySceneChange() {
 }
 
 void Director::mainLoop(float dt) {
+    // The thread that steps frames is the render thread, if no host said otherwise.
+    queue_.markRenderThreadIfNone();
+    RenderQueue::GameStateLock gameState = queue_.gameStateLock();
     if (ended_) return;
     if (endPending_) {
         purge();
         return;
     }
+    // Texture results first: what this frame's tasks request must wait for a later frame.
+    TextureCache::instance().deliverFrameResults();
     queue_.drain();
     applySceneChange();
     if (zeroNextDelta_) {
@@ -113,7 +122,9 @@ void Director::handleTouch(TouchPhase phase, int id, Vec2 location) {
     if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) touch->release();
 }
 
-void Director::handleBackKey() { keypad_.dispatchBack(); }
+void Director::handleBackKey() {
+    keypad_.dispatchBack();
+}
 
 void Director::purge() {
     endPending_ = false;

@@ -8,6 +8,7 @@ void RenderQueue::post(Task task) {
 }
 
 void RenderQueue::drain() {
+    GameStateLock gameState = gameStateLock();
     std::vector<Task> tasks;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -29,11 +30,18 @@ void RenderQueue::clear() {
     }
 }
 
+void RenderQueue::markRenderThreadIfNone() {
+    std::thread::id none;
+    renderThread_.compare_exchange_strong(none, std::this_thread::get_id());
+}
+
 void RenderQueue::runOnRenderThread(Task task) {
-    if (isRenderThread())
-        task();
-    else
+    if (!isRenderThread()) {
         post(std::move(task));
+        return;
+    }
+    GameStateLock gameState = gameStateLock();
+    task();
 }
 
 }  // namespace engine

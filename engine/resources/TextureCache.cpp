@@ -65,11 +65,52 @@ void TextureCache::workerLoop() {
         busy_ = false;
         if (stopping_) return;
         // Cached and missing pictures go through here too, so callbacks keep the request order.
-        Director::instance().renderQueue().post(
-            [this, id = request.id, cached = request.cached, image = std::move(image)]() mutable {
-                deliver(id, std::move(image), cached);
-            });
+        Result result{std::move(image), request.cached};
+        if (perFrame_ == 0) {
+            postResult(request.id, std::move(result));
+        } else {
+            decodedResults_.emplace(request.id, std::move(result));
+            decoded_.notify_all();
+        }
         if (requests_.empty()) idle_.notify_all();
+    }
+}
+
+void TextureCache::postResult(std::uint64_t id, Result result) {
+    Director::instance().renderQueue().post(
+        [this, id, cached = result.cached, image = std::move(result.image)]() mutable {
+            deliver(id, std::move(image), cached);
+        });
+    nextHandOver_ = id + 1;
+}
+
+void TextureCache::setResultsPerFrame(unsigned perFrame) {
+    std::lock_guard lock(mutex_);
+    perFrame_ = perFrame;
+    if (perFrame_ != 0) return;
+    for (auto& [id, result] : decodedResults_) postResult(id, std::move(result));
+    decodedResults_.clear();
+}
+
+void TextureCache::deliverFrameResults() {
+    // Requests made from here on, by this frame's callbacks and tasks, wait for a later frame.
+    const std::uint64_t lastRequest = nextId_ - 1;
+    for (unsigned handed = 0; handed < perFrame_; ++handed) {
+        std::uint64_t id = 0;
+        Result result;
+        {
+            std::unique_lock lock(mutex_);
+            id = nextHandOver_;
+            if (id > lastRequest) return;
+            // The worker decodes in request order, so this wait is for the one picture in hand.
+            decoded_.wait(lock, [&] { return stopping_ || decodedResults_.count(id) != 0; });
+            if (stopping_) return;
+            auto it = decodedResults_.find(id);
+            result = std::move(it->second);
+            decodedResults_.erase(it);
+            nextHandOver_ = id + 1;
+        }
+        deliver(id, std::move(result.image), result.cached);
     }
 }
 
@@ -161,6 +202,8 @@ void TextureCache::shutdown() {
         std::lock_guard lock(mutex_);
         stopping_ = false;
         busy_ = false;
+        decodedResults_.clear();
+        nextHandOver_ = nextId_;  // the dropped requests are never handed over
     }
     std::map<std::uint64_t, Callback> dropped;
     dropped.swap(callbacks_);  // their captures may hold objects; released here, on the render thread
@@ -169,6 +212,7 @@ void TextureCache::shutdown() {
 void TextureCache::reset() {
     shutdown();
     removeAllTextures();
+    setResultsPerFrame(0);
 }
 
 }  // namespace engine

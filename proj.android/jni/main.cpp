@@ -1,34 +1,45 @@
 // The natives of the host's renderer class com.varnesk.dovrakel.GameRenderer, and the library's
-// load hook. The renderer calls them on its GL thread, which is the render thread; input and
-// lifecycle calls may also come from the UI thread, so they go through the render queue.
+// load hook. The renderer calls them on its GL thread, which becomes the render thread at
+// nativeInit; input and lifecycle calls may also come from the UI thread. All of them go through
+// the host lifecycle (engine/core/HostLifecycle.h): input is queued for the render thread (also
+// when it arrives before nativeInit), a pause or resume has reached the game when the call returns,
+// and once the game has quit the process ends.
 #include <jni.h>
 
 #include <functional>
 
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
-#include "engine/resources/FileUtils.h"
+#include "engine/core/HostLifecycle.h"
 #include "engine/platform/HostBridge.h"
-#include "platform/jni/JavaVm.h"
+#include "engine/resources/FileUtils.h"
 #include "engine/resources/TextureCache.h"
+#include "platform/jni/JavaVm.h"
 #include "shell/AppDelegate.h"
 
 namespace {
 
-// Lives as long as the process: the host never unloads the library.
-AppDelegate* gApp = nullptr;
+// Live as long as the process: the host never unloads the library.
+AppDelegate* gApp = nullptr;  // render thread only
 
 engine::Director& director() {
     return engine::Director::instance();
 }
 
-void onRenderThread(std::function<void()> task) {
-    director().renderQueue().runOnRenderThread(std::move(task));
+// The quit dialog ended the director (the analytics session ended just before): a phone app that
+// quits leaves no frozen process behind.
+void endProcess() {
+    engine::HostBridge::callStaticVoidMethod("java/lang/System", "exit", "(I)V", 0);
+}
+
+engine::HostLifecycle& lifecycle() {
+    static engine::HostLifecycle lifecycle(endProcess);
+    return lifecycle;
 }
 
 // Pixels from the top-left corner of the surface, converted with the view on the render thread.
 void touch(engine::TouchPhase phase, jint id, jfloat x, jfloat y) {
-    onRenderThread([phase, id, x, y] {
+    lifecycle().post([phase, id, x, y] {
         director().handleTouch(phase, static_cast<int>(id), director().view().pixelsToDesign({x, y}));
     });
 }
@@ -44,7 +55,7 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
 
 /// Where the host keeps the package's assets (on a phone the engine reads them from the APK).
 JNIEXPORT void JNICALL Java_com_varnesk_dovrakel_GameRenderer_nativeSetPackagePath(JNIEnv* env, jobject,
-                                                                                jstring path) {
+                                                                                   jstring path) {
     if (!env || !path) return;
     const char* chars = env->GetStringUTFChars(path, nullptr);
     if (!chars) return;
@@ -56,29 +67,26 @@ JNIEXPORT void JNICALL Java_com_varnesk_dovrakel_GameRenderer_nativeSetPackagePa
 /// comes back, maybe with another size, and only the size is taken.
 JNIEXPORT void JNICALL Java_com_varnesk_dovrakel_GameRenderer_nativeInit(JNIEnv*, jobject, jint width,
                                                                          jint height) {
-    engine::Director& d = director();
-    if (!gApp) d.renderQueue().markRenderThread();
-    d.view().setFrameSize(static_cast<float>(width), static_cast<float>(height));
-    if (gApp) {
+    const bool first = !gApp;
+    if (first) {
+        gApp = new AppDelegate();
+        lifecycle().start(*gApp);
+    }
+    // On the render thread from here on, so this runs at once.
+    lifecycle().post([first, width, height] {
+        engine::Director& d = director();
+        d.view().setFrameSize(static_cast<float>(width), static_cast<float>(height));
+        if (first) return;
         // The GL context was re-created: textures come back from their files, and the game hears
         // that the renderer is in front again. No second application, no second start.
         engine::TextureCache::instance().reloadAllTextures();
         d.notificationCenter().post("event_come_to_foreground");
-        return;
-    }
-    gApp = new AppDelegate();
-    gApp->run();
+    });
 }
 
-/// One frame, stepped by the animation interval.
+/// One frame, stepped by the animation interval; the frame after the game quit ends the process.
 JNIEXPORT void JNICALL Java_com_varnesk_dovrakel_GameRenderer_nativeRender(JNIEnv*, jobject) {
-    engine::Director& d = director();
-    if (d.isAnimating()) {
-        d.mainLoop(static_cast<float>(d.animationInterval()));
-    } else {
-        // Stopped in the background: still run what was handed over, the resume among it.
-        d.renderQueue().drain();
-    }
+    lifecycle().frame();
 }
 
 JNIEXPORT void JNICALL Java_com_varnesk_dovrakel_GameRenderer_nativeTouchesBegin(JNIEnv*, jobject, jint id,
@@ -102,23 +110,15 @@ JNIEXPORT void JNICALL Java_com_varnesk_dovrakel_GameRenderer_nativeTouchesCance
 }
 
 JNIEXPORT void JNICALL Java_com_varnesk_dovrakel_GameRenderer_nativeOnBackPressed(JNIEnv*, jobject) {
-    onRenderThread([] { director().handleBackKey(); });
+    lifecycle().post([] { director().handleBackKey(); });
 }
 
 JNIEXPORT void JNICALL Java_com_varnesk_dovrakel_GameRenderer_nativeOnPause(JNIEnv*, jobject) {
-    onRenderThread([] {
-        if (!gApp) return;
-        gApp->applicationDidEnterBackground();
-        director().stopAnimation();
-    });
+    lifecycle().enterBackground();
 }
 
 JNIEXPORT void JNICALL Java_com_varnesk_dovrakel_GameRenderer_nativeOnResume(JNIEnv*, jobject) {
-    onRenderThread([] {
-        if (!gApp) return;
-        director().startAnimation();
-        gApp->applicationWillEnterForeground();
-    });
+    lifecycle().enterForeground();
 }
 
 }  // extern "C"

@@ -1,6 +1,7 @@
 // The desktop program run headless: it draws the game into a screenshot, creates its writable
 // folder and installs the two save documents there, starts analytics, passes scripted lifecycle
-// changes to the game, and refuses bad input.
+// changes to the game, takes the device language from the locale, and refuses bad input; without
+// a display and without --headless it refuses to run unseen.
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -98,7 +99,8 @@ TEST_F(HostRun, FromTheLoadingScreenThroughTheMenuAndAboutToQuitting) {
     ASSERT_TRUE(shot);
     EXPECT_EQ(shot->width, 1280);
     EXPECT_EQ(shot->height, 720);
-    EXPECT_EQ(shot->rgb(5, 5), (std::vector<int>{0x12, 0x3a, 0x5e})) << "the main menu's background is showing";
+    EXPECT_EQ(shot->rgb(5, 5), (std::vector<int>{0x12, 0x3a, 0x5e}))
+        << "the main menu's background is showing";
 
     // The about button leads to the about screen.
     writeFile(dir_.file("about.txt"), "150 down 963 111\n151 up 963 111\n");
@@ -107,7 +109,8 @@ TEST_F(HostRun, FromTheLoadingScreenThroughTheMenuAndAboutToQuitting) {
     ASSERT_EQ(about.exitCode, 0) << about.output;
     shot = testing_support::loadScreenshot(aboutPng);
     ASSERT_TRUE(shot);
-    EXPECT_EQ(shot->rgb(5, 5), (std::vector<int>{0x10, 0x28, 0x40})) << "the about screen's background is showing";
+    EXPECT_EQ(shot->rgb(5, 5), (std::vector<int>{0x10, 0x28, 0x40}))
+        << "the about screen's background is showing";
 
     writeFile(dir_.file("quit.txt"),
               "# the about button (fourth), back to the menu, the back key, the dialog's OK\n"
@@ -124,6 +127,52 @@ TEST_F(HostRun, ABadScriptLineStopsTheHostNamingTheLine) {
     ProgramRun run = withScript("5 down 640 150\n6 lift 640 150\n");
     EXPECT_NE(run.exitCode, 0);
     EXPECT_NE(run.output.find("input.txt:2: unknown event 'lift'"), std::string::npos) << run.output;
+}
+
+// As a phone does, the game sees the locale's language unless --lang says otherwise.
+TEST_F(HostRun, TheDeviceLanguageFollowsTheLocaleUnlessLangIsGiven) {
+    struct Run {
+        std::vector<std::string> env;  // for env(1): what to unset and set
+        std::vector<std::string> lang;
+    };
+    const std::vector<std::string> noLocale{"-u", "LC_ALL", "-u", "LC_MESSAGES", "-u", "LANG"};
+    auto screenshot = [&](const std::string& name, const Run& r) {
+        std::vector<std::string> args = noLocale;
+        args.insert(args.end(), r.env.begin(), r.env.end());
+        const std::string png = dir_.file(name + ".png");
+        args.insert(args.end(), {DOVRAKEL_HOST_EXE, "--headless", "--data-dir", dir_.file(name), "--frames",
+                                 "150", "--screenshot", png});
+        args.insert(args.end(), r.lang.begin(), r.lang.end());
+        ProgramRun run = runProgram("env", args, dir_.path());
+        EXPECT_EQ(run.exitCode, 0) << name << ": " << run.output;
+        return testing_support::readFile(png);
+    };
+    const std::string zh = screenshot("zh", {{}, {"--lang", "zh"}});
+    const std::string en = screenshot("en", {{}, {"--lang", "en"}});
+    ASSERT_FALSE(zh.empty());
+    ASSERT_TRUE(zh != en) << "the menu must look different in the two languages for this test to tell";
+    EXPECT_TRUE(screenshot("lang", {{"LANG=zh_CN.UTF-8"}, {}}) == zh);
+    EXPECT_TRUE(screenshot("messages", {{"LANG=en_US.UTF-8", "LC_MESSAGES=zh_TW.UTF-8"}, {}}) == zh);
+    EXPECT_TRUE(screenshot("all", {{"LC_ALL=en_GB.UTF-8", "LANG=zh_CN.UTF-8"}, {}}) == en);
+    EXPECT_TRUE(screenshot("option", {{"LANG=zh_CN.UTF-8"}, {"--lang", "en"}}) == en);
+}
+
+// With nowhere to show a window, SDL would still open one on its offscreen driver and the game
+// would run unseen; the host says so and stops instead.
+TEST_F(HostRun, WithoutADisplayAndWithoutHeadlessItCannotOpenAWindowAndFails) {
+    for (const std::vector<std::string>& driver :
+         {std::vector<std::string>{"-u", "SDL_VIDEODRIVER"}, std::vector<std::string>{"SDL_VIDEODRIVER=x11"},
+          std::vector<std::string>{"SDL_VIDEODRIVER=dummy"}}) {
+        SCOPED_TRACE(driver.back());
+        std::vector<std::string> args{"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY"};
+        args.insert(args.end(), driver.begin(), driver.end());
+        args.insert(args.end(), {DOVRAKEL_HOST_EXE, "--frames", "5", "--data-dir", dataDir()});
+        ProgramRun run = runProgram("env", args, dir_.path());
+        EXPECT_NE(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find("cannot open a window"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("[analytics] startWithAppkey"), std::string::npos)
+            << "the game must not start";
+    }
 }
 
 TEST_F(HostRun, ABadOptionStopsTheHostWithItsUsage) {

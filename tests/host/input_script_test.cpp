@@ -123,17 +123,51 @@ TEST_P(HostCommandLine, AcceptsOrRefuses) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, HostCommandLine,
-                         testing::Values(OptionsCase{{}, true, ""},
-                                         OptionsCase{{"--headless", "--frames", "0"}, true, ""},
-                                         OptionsCase{{"--lang", "zh", "--clock", "1700000000"}, true, ""},
-                                         OptionsCase{{"--frames"}, false, "--frames needs a value"},
-                                         OptionsCase{{"--frames", "-3"}, false, "whole number"},
-                                         OptionsCase{{"--frames", "12x"}, false, "whole number"},
-                                         OptionsCase{{"--lang", "fr"}, false, "zh or en"},
-                                         OptionsCase{{"--clock", "soon"}, false, "whole seconds"},
-                                         OptionsCase{{"--screenshot", ""}, false, "needs a value"},
-                                         OptionsCase{{"--window"}, false, "unknown option '--window'"}));
+INSTANTIATE_TEST_SUITE_P(
+    Options, HostCommandLine,
+    testing::Values(OptionsCase{{}, true, ""}, OptionsCase{{"--headless", "--frames", "0"}, true, ""},
+                    OptionsCase{{"--lang", "zh", "--clock", "1700000000"}, true, ""},
+                    OptionsCase{{"--frames"}, false, "--frames needs a value"},
+                    OptionsCase{{"--frames", "-3"}, false, "whole number"},
+                    OptionsCase{{"--frames", "12x"}, false, "whole number"},
+                    OptionsCase{{"--frames", "99999999999999999999"}, false, "out of range"},
+                    OptionsCase{{"--frames", "4294967296"}, false, "out of range"},
+                    OptionsCase{{"--clock", "99999999999999999999"}, false, "out of range"},
+                    OptionsCase{{"--lang", "fr"}, false, "zh or en"},
+                    OptionsCase{{"--clock", "soon"}, false, "whole seconds"},
+                    OptionsCase{{"--screenshot", ""}, false, "needs a value"},
+                    OptionsCase{{"--window"}, false, "unknown option '--window'"}));
+
+// A phone reports its language from its locale: the first of LC_ALL, LC_MESSAGES and LANG that is
+// set and not empty decides, and only a Chinese one gives Chinese.
+TEST(HostCommandLine, DefaultLanguageIsTheLocales) {
+    using engine::LanguageType;
+    struct Case {
+        const char* lcAll;
+        const char* lcMessages;
+        const char* lang;
+        LanguageType expected;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, LanguageType::Other},
+        {nullptr, nullptr, "zh_CN.UTF-8", LanguageType::Chinese},
+        {nullptr, nullptr, "zh", LanguageType::Chinese},
+        {nullptr, nullptr, "en_US.UTF-8", LanguageType::Other},
+        {nullptr, nullptr, "C", LanguageType::Other},
+        {nullptr, "zh_TW.UTF-8", "en_US.UTF-8", LanguageType::Chinese},
+        {"en_GB.UTF-8", "zh_TW.UTF-8", "zh_CN.UTF-8", LanguageType::Other},
+        {"zh_HK.UTF-8", nullptr, "en_US.UTF-8", LanguageType::Chinese},
+        {"", "", "zh_SG.UTF-8", LanguageType::Chinese},  // empty counts as unset
+        {"", "en_US.UTF-8", "zh_CN.UTF-8", LanguageType::Other},
+        {nullptr, nullptr, "ZH_CN", LanguageType::Other},
+        {nullptr, nullptr, "fr_zh", LanguageType::Other},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lcAll ? c.lcAll : "-") + " / " + (c.lcMessages ? c.lcMessages : "-") +
+                     " / " + (c.lang ? c.lang : "-"));
+        EXPECT_EQ(host::languageForLocale(c.lcAll, c.lcMessages, c.lang), c.expected);
+    }
+}
 
 TEST(HostCommandLine, KeepsTheValues) {
     const char* argv[] = {"dovrakel", "--headless", "--frames", "120",    "--screenshot",

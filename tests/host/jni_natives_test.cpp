@@ -1,7 +1,8 @@
 // The Android library loaded as the Java host loads it: its renderer natives are exported under
-// the names the Java class declares, lifecycle and key calls from the UI thread reach the game on
-// the render thread, also while the game is stopped in the background, and a second surface does
-// not start the game again.
+// the names the Java class declares; a pause or resume from the UI thread has reached the game when
+// the call returns, also while the game is stopped in the background; key calls wait for the render
+// thread, and whatever arrives before the surface exists waits for it; a second surface does not
+// start the game again.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <jni.h>
@@ -69,7 +70,7 @@ TEST_F(AndroidLibrary, ExportsTheLoadHookAndEveryRendererNative) {
 }
 
 // The only test that starts the library's game: its application lives as long as the process.
-TEST_F(AndroidLibrary, LifecycleFromTheUiThreadReachesTheGameOnTheRenderThreadWhichStartsOnce) {
+TEST_F(AndroidLibrary, PauseAndResumeTakeEffectWhenReportedInputWaitsForTheRenderThreadAndItStartsOnce) {
     using SetPath = void (*)(JNIEnv*, jobject, jstring);
     using Init = void (*)(JNIEnv*, jobject, jint, jint);
     using Call = void (*)(JNIEnv*, jobject);
@@ -89,27 +90,40 @@ TEST_F(AndroidLibrary, LifecycleFromTheUiThreadReachesTheGameOnTheRenderThreadWh
         all += out;
         return out;
     };
+    const std::string background = "[analytics] applicationDidEnterBackground\n";
+    const std::string foreground = "[analytics] applicationWillEnterForeground\n";
 
     EXPECT_EQ(onLoad(nullptr, nullptr), JNI_VERSION_1_4);
     PackagePathEnv env;
     setPath(env.env(), nullptr, env.path());  // so the loading screen has its pictures
-    testing::internal::CaptureStdout();
-    init(nullptr, nullptr, 1920, 1080);  // this thread becomes the render thread
-    render(nullptr, nullptr);
-    EXPECT_EQ(captured(), std::string(kAnalyticsStart) + " key(24 chars) channel none\n");
 
+    // Before the surface exists there is no render thread: nothing runs on the caller's thread,
+    // and nothing is lost either.
     testing::internal::CaptureStdout();
     fromUiThread(pause);
-    EXPECT_EQ(captured(), "") << "nothing runs off the render thread";
+    fromUiThread(back);
+    EXPECT_EQ(captured(), "");
+    testing::internal::CaptureStdout();
+    init(nullptr, nullptr, 1920, 1080);  // this thread becomes the render thread
+    EXPECT_EQ(captured(), std::string(kAnalyticsStart) + " key(24 chars) channel none\n");
     testing::internal::CaptureStdout();
     render(nullptr, nullptr);
-    EXPECT_EQ(captured(), "[analytics] applicationDidEnterBackground\n");
+    EXPECT_EQ(captured(), background) << "the early pause reaches the game on its first frame";
 
-    // Stopped in the background the game steps no frames, yet the resume must get through.
+    // A phone's GL thread stops drawing once paused: a report must not wait for a frame.
     testing::internal::CaptureStdout();
     fromUiThread(resume);
+    EXPECT_EQ(captured(), foreground);
     render(nullptr, nullptr);
-    EXPECT_EQ(captured(), "[analytics] applicationWillEnterForeground\n");
+    testing::internal::CaptureStdout();
+    fromUiThread(pause);
+    EXPECT_EQ(captured(), background) << "the music must stop with the pause, not at the resume";
+    // Stopped in the background the game steps no frames; the resume still gets through.
+    testing::internal::CaptureStdout();
+    render(nullptr, nullptr);
+    fromUiThread(resume);
+    fromUiThread(resume);  // the same state again is no change
+    EXPECT_EQ(captured(), foreground);
 
     // A second surface (after a lost GL context) reloads the textures but neither makes a second
     // application (which would throw) nor starts the game again.
@@ -124,8 +138,7 @@ TEST_F(AndroidLibrary, LifecycleFromTheUiThreadReachesTheGameOnTheRenderThreadWh
     fromUiThread(back);
     render(nullptr, nullptr);
     fromUiThread(pause);
-    render(nullptr, nullptr);
-    EXPECT_EQ(captured(), "[analytics] applicationDidEnterBackground\n");
+    EXPECT_EQ(captured(), background);
 
     EXPECT_EQ(occurrences(all, kAnalyticsStart), 1u) << all;
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs the Java host test: a JVM loads libdovrakel.so, plays the host and checks the save documents.
+# Runs the Java host test: a JVM loads libdovrakel.so, plays the host, checks the save documents and
+# quits through the quit dialog, which must end the JVM with status 0 after the analytics end.
 # A JVM cannot load a library built with sanitizers (it lacks their runtime), so this builds its own
 # plain Debug copy of the library and the package in BUILD_DIR, then the Java classes.
 #
@@ -62,5 +63,14 @@ cat "$log"
 if [ "$status" -eq 0 ] && grep -q "WARNING in native method" "$log"; then
     echo "java host: FAILED: the VM reported a misused JNI call" >&2
     status=1
+fi
+# The quit dialog ends the analytics session, and only then may the process end.
+if [ "$status" -eq 0 ]; then
+    ended=$(grep -nx "\[analytics\] end" "$log" | head -1 | cut -d: -f1)
+    exited=$(grep -nx "java host: the quit dialog's OK ended the process" "$log" | head -1 | cut -d: -f1)
+    if [ -z "$ended" ] || [ -z "$exited" ] || [ "$ended" -gt "$exited" ]; then
+        echo "java host: FAILED: the process did not end after the quit dialog's analytics end" >&2
+        status=1
+    fi
 fi
 exit "$status"

@@ -19,6 +19,7 @@ class GameMainShellTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        testing_support::keepServiceLogs();
         resetGlobals();
     }
     void TearDown() override {

@@ -28,6 +28,7 @@ class AboutScreen : public shell_testing::SaveTest {
 protected:
     void SetUp() override {
         SaveTest::SetUp();
+        testing_support::keepServiceLogs();
         // The real save file, for its real captions.
         const std::string save =
             testing_support::readFile(DOVRAKEL_SOURCE_DIR "/Resources/comvarneskdovrakel.xml");

@@ -21,6 +21,7 @@ class BridgeTest : public SaveTest {
 protected:
     void SetUp() override {
         SaveTest::SetUp();
+        testing_support::keepServiceLogs();
         ASSERT_TRUE(installDocument(kSaveFileName));
         ASSERT_TRUE(installDocument(kPermanentFileName));
         ASSERT_TRUE(mergePermanentIntoSave());

@@ -24,6 +24,7 @@ class LoadingTest : public shell_testing::SaveTest {
 protected:
     void SetUp() override {
         SaveTest::SetUp();
+        testing_support::keepServiceLogs();
         engine::TextureCache::instance().reset();
         engine::AudioEngine::instance().reset();
         setRemoteSettingsHost("127.0.0.1:" + std::to_string(server.port()));

@@ -35,6 +35,7 @@ class MainMenuTest : public shell_testing::SaveTest {
 protected:
     void SetUp() override {
         SaveTest::SetUp();
+        testing_support::keepServiceLogs();
         for (const char* name : {kSaveFileName, kPermanentFileName})
             testing_support::writeFile(package.file(name),
                                        testing_support::readFile(std::string(DOVRAKEL_SOURCE_DIR) + "/Resources/" + name));

@@ -64,6 +64,7 @@ class QuitDialog : public testing_support::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        testing_support::keepServiceLogs();
         resetGlobals();
         MobClickCpp::reset();
         testing_support::writePng(package.file("Coin/ShopA.png"), 100, 60);

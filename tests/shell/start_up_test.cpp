@@ -18,6 +18,7 @@ class StartUp : public shell_testing::SaveTest {
 protected:
     void SetUp() override {
         SaveTest::SetUp();
+        testing_support::keepServiceLogs();
         MobClickCpp::reset();
         engine::Device::setLanguage(engine::LanguageType::Other);
     }

@@ -45,6 +45,7 @@ class TouchWidgetsTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        testing_support::keepServiceLogs();
         VisibleRect::resetForTests();
     }
     void TearDown() override {
@@ -66,6 +67,7 @@ protected:
     // A fresh director and a run scene holding the button.
     void rebuild() {
         testing_support::EngineTest::TearDown();
+        testing_support::keepServiceLogs();
         build();
     }
 

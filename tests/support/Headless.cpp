@@ -1,8 +1,10 @@
 #include "support/Headless.h"
 
-#include "engine/platform/AudioEngine.h"
 #include "engine/core/Clock.h"
+#include "engine/platform/AudioEngine.h"
 #include "engine/platform/HttpClient.h"
+#include "engine/platform/MessageBox.h"
+#include "engine/platform/MobClickCpp.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/resources/TextureCache.h"
 #include "engine/scene/Scene.h"
@@ -21,9 +23,15 @@ void runScene(engine::Node* scene) {
     stepFrames(1);
 }
 
-void touchDown(float x, float y, int id) { Director::instance().handleTouch(TouchPhase::Began, id, {x, y}); }
-void touchMove(float x, float y, int id) { Director::instance().handleTouch(TouchPhase::Moved, id, {x, y}); }
-void touchUp(float x, float y, int id) { Director::instance().handleTouch(TouchPhase::Ended, id, {x, y}); }
+void touchDown(float x, float y, int id) {
+    Director::instance().handleTouch(TouchPhase::Began, id, {x, y});
+}
+void touchMove(float x, float y, int id) {
+    Director::instance().handleTouch(TouchPhase::Moved, id, {x, y});
+}
+void touchUp(float x, float y, int id) {
+    Director::instance().handleTouch(TouchPhase::Ended, id, {x, y});
+}
 void touchCancel(float x, float y, int id) {
     Director::instance().handleTouch(TouchPhase::Cancelled, id, {x, y});
 }
@@ -31,7 +39,9 @@ void tap(float x, float y, int id) {
     touchDown(x, y, id);
     touchUp(x, y, id);
 }
-void backKey() { Director::instance().handleBackKey(); }
+void backKey() {
+    Director::instance().handleBackKey();
+}
 
 engine::Node* findByTag(engine::Node* root, int tag) {
     if (!root) return nullptr;
@@ -43,6 +53,12 @@ engine::Node* findByTag(engine::Node* root, int tag) {
 }
 
 namespace {
+void setServiceLogs(bool on) {
+    engine::AudioEngine::instance().keepCommandLog(on);
+    MobClickCpp::keepRecords(on);
+    engine::keepShownMessageBoxes(on);
+}
+
 // Everything a test may have left in the engine's shared services.
 void resetEngine() {
     Director::instance().reset();
@@ -51,11 +67,20 @@ void resetEngine() {
     engine::TextureCache::instance().reset();
     engine::AudioEngine::instance().reset();
     engine::pinClock(std::nullopt);
+    setServiceLogs(false);
 }
 }  // namespace
 
-void EngineTest::SetUp() { resetEngine(); }
+void keepServiceLogs() {
+    setServiceLogs(true);
+}
 
-void EngineTest::TearDown() { resetEngine(); }
+void EngineTest::SetUp() {
+    resetEngine();
+}
+
+void EngineTest::TearDown() {
+    resetEngine();
+}
 
 }  // namespace testing_support

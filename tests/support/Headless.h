@@ -1,5 +1,5 @@
 // Helpers for headless tests: a clean director per test, frame stepping at 1/60 s, touch and
-// back-key injection, node lookup by tag.
+// back-key injection, node lookup by tag, and the recorded audio, analytics and message boxes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -30,7 +30,12 @@ void backKey();
 /// Depth-first search for the first node with the tag below `root` (root excluded).
 engine::Node* findByTag(engine::Node* root, int tag);
 
-/// Resets the director and its dispatchers before and after each test, and unpins the clock.
+/// Keeps the audio command log, the analytics records and the message-box records, which the
+/// engine keeps only when a test asks; EngineTest turns them off again.
+void keepServiceLogs();
+
+/// Resets the director and its dispatchers before and after each test, unpins the clock and turns
+/// the service logs off.
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override;

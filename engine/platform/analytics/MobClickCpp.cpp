@@ -9,6 +9,7 @@ namespace {
 struct Calls {
     std::mutex mutex;
     std::vector<std::string> list;
+    bool keep = false;
 };
 
 Calls& recorded() {
@@ -18,8 +19,10 @@ Calls& recorded() {
 
 void record(std::string call) {
     std::printf("[analytics] %s\n", call.c_str());
+    // Out at once: a session's end is the last thing a quitting process says.
+    std::fflush(stdout);
     std::lock_guard<std::mutex> lock(recorded().mutex);
-    recorded().list.push_back(std::move(call));
+    if (recorded().keep) recorded().list.push_back(std::move(call));
 }
 
 }  // namespace
@@ -41,6 +44,12 @@ void MobClickCpp::applicationWillEnterForeground() {
 
 void MobClickCpp::end() {
     record("end");
+}
+
+void MobClickCpp::keepRecords(bool on) {
+    std::lock_guard<std::mutex> lock(recorded().mutex);
+    recorded().keep = on;
+    if (!on) recorded().list.clear();
 }
 
 std::vector<std::string> MobClickCpp::calls() {

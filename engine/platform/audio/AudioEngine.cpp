@@ -38,7 +38,13 @@ void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
     }
 }
 
+void AudioEngine::keepCommandLog(bool on) {
+    keepLog_ = on;
+    if (!on) calls_.clear();
+}
+
 void AudioEngine::record(std::string call) {
+    if (!keepLog_) return;
     if (ended_) call += " (after end)";
     calls_.push_back(std::move(call));
 }
@@ -164,7 +170,7 @@ void AudioEngine::setEffectsVolume(float volume) {
 
 void AudioEngine::end() {
     if (ended_) {
-        calls_.push_back("end (already ended)");
+        if (keepLog_) calls_.push_back("end (already ended)");
         return;
     }
     record("end");

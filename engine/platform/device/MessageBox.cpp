@@ -12,6 +12,7 @@ namespace {
 struct MessageBoxes {
     std::mutex mutex;
     std::vector<ShownMessageBox> shown;
+    bool keep = false;
     MessageBoxHook hook;  // render thread only
 };
 
@@ -26,7 +27,7 @@ void showMessageBox(const std::string& message, const std::string& title) {
     ShownMessageBox box{title, message};
     {
         std::lock_guard<std::mutex> lock(boxes().mutex);
-        boxes().shown.push_back(box);
+        if (boxes().keep) boxes().shown.push_back(box);
     }
     std::printf("[message box] %s: %s\n", title.c_str(), message.c_str());
     std::fflush(stdout);
@@ -34,6 +35,12 @@ void showMessageBox(const std::string& message, const std::string& title) {
     Director::instance().renderQueue().runOnRenderThread([box] {
         if (boxes().hook) boxes().hook(box);
     });
+}
+
+void keepShownMessageBoxes(bool on) {
+    std::lock_guard<std::mutex> lock(boxes().mutex);
+    boxes().keep = on;
+    if (!on) boxes().shown.clear();
 }
 
 std::vector<ShownMessageBox> shownMessageBoxes() {

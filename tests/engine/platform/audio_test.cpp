@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/SdlAudioBackend.h"
 #include "engine/platform/AudioEngine.h"
+#include "platform/sdl/SdlAudioBackend.h"
 
 namespace {
 
@@ -55,8 +55,14 @@ private:
 
 class AudioEngineTest : public ::testing::Test {
 protected:
-    void SetUp() override { AudioEngine::instance().reset(); }
-    void TearDown() override { AudioEngine::instance().reset(); }
+    void SetUp() override {
+        AudioEngine::instance().reset();
+        AudioEngine::instance().keepCommandLog(true);
+    }
+    void TearDown() override {
+        AudioEngine::instance().reset();
+        AudioEngine::instance().keepCommandLog(false);
+    }
 
     /// Attaches a fake device and returns it; its log is `device`.
     FakeBackend* attachFake() {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "engine/platform/Device.h"
 #include "engine/core/Director.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/platform/MobClickCpp.h"
 
@@ -18,11 +20,12 @@ class MessageBoxTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Director::instance().reset();
+        engine::keepShownMessageBoxes(true);
         engine::clearShownMessageBoxes();
     }
     void TearDown() override {
         engine::setMessageBoxHook(nullptr);
-        engine::clearShownMessageBoxes();
+        engine::keepShownMessageBoxes(false);
         Director::instance().reset();
     }
 };
@@ -74,6 +77,7 @@ TEST(DeviceTest, LanguageIsWhatTheHostSet) {
 }
 
 TEST(MobClickCppTest, CallsAreRecordedAndTheKeyNeverAppearsInClear) {
+    MobClickCpp::keepRecords(true);
     MobClickCpp::reset();
     const char* key = "5f3a9c0e8b7d6a5f4e3d2c1b";
     ::testing::internal::CaptureStdout();
@@ -93,6 +97,44 @@ TEST(MobClickCppTest, CallsAreRecordedAndTheKeyNeverAppearsInClear) {
 
     MobClickCpp::reset();
     EXPECT_TRUE(MobClickCpp::calls().empty());
+    MobClickCpp::keepRecords(false);
+}
+
+// The shipped library runs for hours: what the services record for tests must not pile up unless
+// a test asked for it, and stops (and is forgotten) when the test is done with it.
+TEST(ServiceLogs, AreKeptOnlyWhileATestAsksForThem) {
+    struct Service {
+        const char* name;
+        std::function<void(bool)> keep;
+        std::function<void()> use;
+        std::function<std::size_t()> recorded;
+    };
+    engine::AudioEngine& audio = engine::AudioEngine::instance();
+    const Service services[] = {
+        {"audio", [&](bool on) { audio.keepCommandLog(on); }, [&] { audio.playEffect("soundfx/01Btn.ogg"); },
+         [&] { return audio.calls().size(); }},
+        {"analytics", MobClickCpp::keepRecords, [] { MobClickCpp::applicationDidEnterBackground(); },
+         [] { return MobClickCpp::calls().size(); }},
+        {"message box", engine::keepShownMessageBoxes, [] { engine::showMessageBox("m", "t"); },
+         [] { return engine::shownMessageBoxes().size(); }},
+    };
+    ::testing::internal::CaptureStdout();  // the analytics and the boxes still print
+    for (const Service& s : services) {
+        SCOPED_TRACE(s.name);
+        for (int i = 0; i < 1000; ++i) s.use();
+        EXPECT_EQ(s.recorded(), 0u) << "nothing is kept by default";
+        s.keep(true);
+        s.use();
+        s.use();
+        EXPECT_EQ(s.recorded(), 2u);
+        s.keep(false);
+        EXPECT_EQ(s.recorded(), 0u);
+        s.use();
+        EXPECT_EQ(s.recorded(), 0u);
+    }
+    ::testing::internal::GetCapturedStdout();
+    audio.reset();
+    Director::instance().reset();  // the boxes' hook tasks
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Textures: decoding, sharing by reference count, filtering, reloads, and asynchronous loads
-// delivered on the render thread.
+// delivered on the render thread, as they come or a fixed number a frame in request order.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "support/AssetFixture.h"
 #include "engine/core/Director.h"
-#include "engine/scene/Sprite.h"
 #include "engine/resources/TextureCache.h"
+#include "engine/scene/Sprite.h"
+#include "support/AssetFixture.h"
 
 using asset_fixture::AssetTest;
 using asset_fixture::Rgba;
@@ -251,6 +251,75 @@ TEST_F(AsyncLoadTest, ResetDropsCallbacksAndTheirCaptures) {
     stepFrames(1);
     EXPECT_EQ(guard, nullptr);
     keep->release();
+}
+
+// ---------------------------------------------------------------- results counted per frame
+
+class CountedLoadTest : public AsyncLoadTest {
+protected:
+    void SetUp() override {
+        AsyncLoadTest::SetUp();
+        writePng("big.png", 512, 512, Rgba{1, 1, 1, 255});  // the worker takes a while over it
+        writePng("small.png", 2, 2, Rgba{2, 2, 2, 255});
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> n;
+        for (const Delivery& d : deliveries) n.push_back(d.name);
+        return n;
+    }
+    std::vector<unsigned> frames() const {
+        std::vector<unsigned> f;
+        for (const Delivery& d : deliveries) f.push_back(d.frame);
+        return f;
+    }
+};
+
+// Nobody waits for the worker here: the frame each picture arrives on must not depend on it.
+TEST_F(CountedLoadTest, ArriveInRequestOrderAFixedNumberAFrameWhateverTheWorkersPace) {
+    Texture2D* cached = cache.addImage("small.png");
+    cache.setResultsPerFrame(2);
+    for (const char* n : {"big.png", "small.png", "missing.png", "big.png", "small.png"}) request(n);
+    stepFrames(4);
+    EXPECT_EQ(names(),
+              (std::vector<std::string>{"big.png", "small.png", "missing.png", "big.png", "small.png"}));
+    EXPECT_EQ(frames(), (std::vector<unsigned>{0, 0, 1, 1, 2}));
+    ASSERT_EQ(deliveries.size(), 5u);
+    EXPECT_NE(deliveries[0].texture, nullptr);
+    EXPECT_EQ(deliveries[1].texture, cached);
+    EXPECT_EQ(deliveries[2].texture, nullptr);
+    EXPECT_EQ(deliveries[3].texture, deliveries[0].texture);
+}
+
+TEST_F(CountedLoadTest, ARequestMadeDuringAFrameWaitsForALaterOneEvenWithRoomLeft) {
+    cache.setResultsPerFrame(4);
+    cache.addImageAsync("small.png", [this](Texture2D*) {
+        deliveries.push_back({"small.png", nullptr, Director::instance().frameCount()});
+        request("big.png");
+    });
+    stepFrames(3);
+    EXPECT_EQ(frames(), (std::vector<unsigned>{0, 1}));
+}
+
+TEST_F(CountedLoadTest, ResultsKeepTheirOrderAcrossAChangeOfDelivery) {
+    cache.setResultsPerFrame(1);
+    for (const char* n : {"small.png", "big.png", "small.png"}) request(n);
+    stepFrames(1);
+    cache.waitUntilIdle();  // the other two are decoded and waiting for their frames
+    cache.setResultsPerFrame(0);
+    request("big.png");
+    deliverPending();
+    EXPECT_EQ(names(), (std::vector<std::string>{"small.png", "big.png", "small.png", "big.png"}));
+    EXPECT_EQ(frames(), (std::vector<unsigned>{0, 1, 1, 1}));
+}
+
+TEST_F(CountedLoadTest, AShutdownDropsWhatWasWaitingAndLaterRequestsStillArrive) {
+    cache.setResultsPerFrame(1);
+    for (int i = 0; i < 3; ++i) request("big.png");
+    stepFrames(1);
+    cache.shutdown();
+    request("small.png");
+    stepFrames(2);
+    EXPECT_EQ(names(), (std::vector<std::string>{"big.png", "small.png"}));
 }
 
 }  // namespace

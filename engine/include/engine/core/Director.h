@@ -1,7 +1,8 @@
 // The director runs one scene at a time and owns the frame loop and the engine's dispatchers.
 //
-// One frame (mainLoop), in this order:
-//   1. drain the render-thread queue (worker and host threads' results)
+// One frame (mainLoop), under the render queue's game-state lock, in this order:
+//   1. hand over what worker and host threads delivered: the texture cache's next results when it
+//      delivers them in request order (headless hosts), then the render-thread queue
 //   2. apply a pending scene replacement (old scene exits and is released, new scene enters)
 //   3. step actions              } skipped while the director is paused
 //   4. per-frame updates         }

@@ -1,5 +1,6 @@
 // The game's audio: one background music track and any number of sound effects, played through a
-// replaceable backend. Every command is also written to a readable log that tests compare.
+// replaceable backend. A test can have every command written to a readable log it compares; the
+// log is off by default, so a game that plays for hours does not grow it.
 #pragma once
 
 #include <memory>
@@ -92,12 +93,16 @@ public:
     void end();
     bool hasEnded() const { return ended_; }
 
-    /// The commands so far, oldest first, e.g. "playEffect soundfx/01Btn.ogg" or
+    /// Keeps the command log from now on (tests); off by default. Turning it off drops the log.
+    void keepCommandLog(bool on);
+    bool keepsCommandLog() const { return keepLog_; }
+    /// The commands logged so far, oldest first, e.g. "playEffect soundfx/01Btn.ogg" or
     /// "playBackgroundMusic music/00LodingBGM.ogg loop". Queries are not logged.
     const std::vector<std::string>& calls() const { return calls_; }
     void clearCalls() { calls_.clear(); }
 
-    /// Back to a fresh process: no backend, empty log, ids from 1, full volumes (tests).
+    /// Back to a fresh process: no backend, empty log, ids from 1, full volumes (tests). The log
+    /// switch stays as it is.
     void reset();
 
 private:
@@ -110,6 +115,7 @@ private:
 
     std::unique_ptr<AudioBackend> backend_;
     std::vector<std::string> calls_;
+    bool keepLog_ = false;
     std::string currentMusic_;
     bool musicReleased_ = false;
     MusicState musicState_ = MusicState::Stopped;

@@ -1,5 +1,6 @@
-// The engine's message box: a non-blocking notice. Every box is recorded for tests and printed;
-// the desktop host can set a hook to show it on screen for a moment.
+// The engine's message box: a non-blocking notice. Every box is printed, and recorded when a test
+// turns that on (off by default, so a long session does not grow the record); the desktop host can
+// set a hook to show it on screen for a moment.
 #pragma once
 
 #include <functional>
@@ -18,8 +19,11 @@ struct ShownMessageBox {
 /// the hook always runs on the render thread.
 void showMessageBox(const std::string& message, const std::string& title);
 
-/// Every box shown so far, oldest first.
+/// Records the boxes shown from now on (tests); off by default. Turning it off forgets them.
+void keepShownMessageBoxes(bool on);
+/// Every box recorded so far, oldest first.
 std::vector<ShownMessageBox> shownMessageBoxes();
+/// Forgets the boxes; the record switch stays as it is.
 void clearShownMessageBoxes();
 
 /// Called with each box on the render thread; null removes it.

@@ -1,6 +1,11 @@
 // Loads pictures from the package once and shares them: textures by file name, synchronously or
 // decoded on a worker thread with the result handed to the render thread.
 //
+// A windowed host takes each decoded picture on the next frame after the worker finished it. A
+// headless run must not depend on how fast the worker is, so its host has the results handed over
+// in request order, a fixed number per frame (setResultsPerFrame): the frame a picture arrives on
+// then depends on the requests alone.
+//
 // The cache holds one reference to each texture it knows; removing a texture from the cache only
 // drops that reference, so a sprite still drawing it keeps it alive.
 #pragma once
@@ -46,12 +51,21 @@ public:
     void reloadAllTextures();
     std::size_t textureCount() const { return textures_.size(); }
 
-    /// Blocks until the worker has handed every request so far to the render-thread queue, so the
+    /// How results reach the render thread. 0 (the default): each as soon as it is decoded, through
+    /// the render-thread queue. N: at the start of each frame the director hands over the next N
+    /// results in request order, waiting for the worker when one is not decoded yet; only requests
+    /// made before that frame count. Results already decoded keep their order across a change.
+    void setResultsPerFrame(unsigned perFrame);
+    unsigned resultsPerFrame() const { return perFrame_; }
+    /// The director's step at the start of each frame; does nothing when results are not counted.
+    void deliverFrameResults();
+
+    /// Blocks until the worker has decoded every request so far; with results as they come, the
     /// next frame delivers them all (tests, and loading screens that must not guess).
     void waitUntilIdle();
     /// Stops and joins the worker; requests not yet delivered are dropped, their callbacks never run.
     void shutdown();
-    /// shutdown() and removeAllTextures(): back to a fresh process.
+    /// shutdown(), removeAllTextures() and results as they come: back to a fresh process.
     void reset();
 
 private:
@@ -64,11 +78,17 @@ private:
         std::string name;
         AsyncCallback callback;
     };
+    struct Result {
+        Image image;
+        bool cached;
+    };
 
     TextureCache();
     void startWorker();
     void workerLoop();
     void deliver(std::uint64_t id, Image image, bool cachedWhenAsked);
+    /// Worker thread, under mutex_: hands a result to the render-thread queue.
+    void postResult(std::uint64_t id, Result result);
 
     std::map<std::string, Texture2D*> textures_;
 
@@ -80,7 +100,13 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
+    std::condition_variable decoded_;
     std::deque<Request> requests_;
+    // Counted results wait here for their frame, by request id.
+    std::map<std::uint64_t, Result> decodedResults_;
+    // The first request whose result has not been handed over yet (results leave in id order).
+    std::uint64_t nextHandOver_ = 1;
+    unsigned perFrame_ = 0;  // written on the render thread under mutex_, read by the worker under it
     bool busy_ = false;
     bool stopping_ = false;
     std::thread worker_;

@@ -16,9 +16,12 @@ import org.w3c.dom.Node;
 /**
  * Plays the Java host against the real library: starts the game on this thread (its render thread),
  * waits for the save documents in the reported folder and checks that rewards sent before and after
- * they exist, from this thread and from another, end up in both documents.
+ * they exist, from this thread and from another, end up in both documents. Then it quits as a player
+ * does, with the back key on the main menu and the quit dialog's OK: the library must end the
+ * process itself, with status 0, once the analytics session has ended.
  *
- * <p>Usage: JavaHostTest LIBRARY PACKAGE_DIR. Exits 0 on success, 1 with a message on failure.
+ * <p>Usage: JavaHostTest LIBRARY PACKAGE_DIR. The library's exit is the only success (status 0,
+ * "java host: ok"); anything else exits 1 with a message.
  */
 public final class JavaHostTest {
     private static final String SAVE_FILE = "comvarneskdovrakel.xml";
@@ -27,6 +30,17 @@ public final class JavaHostTest {
     private static final int MAX_FRAMES_UNTIL_DOCUMENTS = 600;
     // Work handed over from another thread runs at the start of the next frame.
     private static final int FRAMES_AFTER_REWARDS = 3;
+
+    // The main menu comes once the loading screen has all its pictures, which the library decodes
+    // off the render thread: frames at a phone's pace leave it the time.
+    private static final int FRAMES_UNTIL_MENU = 120;
+    private static final long FRAME_MILLIS = 16;
+    private static final int FRAMES_FOR_DIALOG = 3;
+    private static final int MAX_FRAMES_UNTIL_EXIT = 60;
+    // The dialog's OK button, in surface pixels from the top-left corner (design point 448,300 on
+    // the 1280 x 720 surface).
+    private static final float OK_X = 448;
+    private static final float OK_Y = 720 - 300;
 
     private static final int EARLY_COINS = 7;
     private static final int LATE_COINS = 50;
@@ -38,6 +52,10 @@ public final class JavaHostTest {
         Failure(String message) { super(message); }
     }
 
+    // Set when this test ends the process itself; then the library did not.
+    private static volatile boolean testExits = false;
+    private static volatile boolean okTapped = false;
+
     private JavaHostTest() {}
 
     public static void main(String[] args) {
@@ -45,20 +63,32 @@ public final class JavaHostTest {
             System.err.println("usage: JavaHostTest LIBRARY PACKAGE_DIR");
             System.exit(2);
         }
-        int code;
+        Runtime.getRuntime().addShutdownHook(new Thread(JavaHostTest::libraryEndedTheProcess));
         try {
             run(args[0], args[1]);
-            System.out.println("java host: ok");
-            deleteFolder(dovrakel.folder);
-            code = 0;
+            throw new Failure("the test ran past its end");
         } catch (Failure | RuntimeException | Error e) {
             System.err.println("java host: FAILED: " + e.getMessage());
             if (!(e instanceof Failure)) e.printStackTrace();
             if (dovrakel.folder != null)
                 System.err.println("java host: documents kept in " + dovrakel.folder);
-            code = 1;
         }
-        System.exit(code);
+        testExits = true;
+        System.exit(1);
+    }
+
+    /** The shutdown hook: when the library ended the process, was it the quit dialog's OK? */
+    private static void libraryEndedTheProcess() {
+        if (testExits) return;
+        if (!okTapped) {
+            System.err.println("java host: FAILED: the library ended the process before the quit dialog's OK");
+            System.err.flush();
+            Runtime.getRuntime().halt(1);
+        }
+        System.out.println("java host: the quit dialog's OK ended the process");
+        System.out.println("java host: ok");
+        System.out.flush();
+        deleteFolder(dovrakel.folder);
     }
 
     private static void run(String library, String packageDir) throws Failure {
@@ -108,6 +138,29 @@ public final class JavaHostTest {
         jniHelper.SendInfo();
         for (int i = 0; i < FRAMES_AFTER_REWARDS; ++i) GameRenderer.nativeRender();
         expectCounters(save, permanent, EARLY_COINS + LATE_COINS, SMKS_REWARD, "after both rewards");
+
+        quitThroughTheDialog();
+    }
+
+    /** Returns only when the process did not end: the library exits from inside a frame. */
+    private static void quitThroughTheDialog() throws Failure {
+        for (int i = 0; i < FRAMES_UNTIL_MENU; ++i) {
+            GameRenderer.nativeRender();
+            try {
+                Thread.sleep(FRAME_MILLIS);
+            } catch (InterruptedException e) {
+                throw new Failure("interrupted while waiting for the main menu");
+            }
+        }
+        GameRenderer.nativeOnBackPressed();  // the main menu opens the quit dialog
+        for (int i = 0; i < FRAMES_FOR_DIALOG; ++i) GameRenderer.nativeRender();
+        okTapped = true;
+        GameRenderer.nativeTouchesBegin(0, OK_X, OK_Y);
+        GameRenderer.nativeTouchesEnd(0, OK_X, OK_Y);
+        System.out.println("java host: tapped the quit dialog's OK");
+        System.out.flush();
+        for (int i = 0; i < MAX_FRAMES_UNTIL_EXIT; ++i) GameRenderer.nativeRender();
+        throw new Failure("the process still runs " + MAX_FRAMES_UNTIL_EXIT + " frames after the quit dialog's OK");
     }
 
     private static void expectCounters(Path save, Path permanent, int coins, int smks, String when)
