@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "engine/platform/AudioEngine.h"
+#include "support/Headless.h"
 
 namespace run_testing {
 
 /// Starts an empty record; the returned list grows with every audio command from here on.
 inline const std::vector<std::string>& recordAudio() {
+    testing_support::keepServiceLogs();
     engine::AudioEngine& audio = engine::AudioEngine::instance();
     audio.clearCalls();
     return audio.calls();
