@@ -2,7 +2,7 @@
 // folder and installs the two save documents there, starts analytics, passes scripted lifecycle
 // changes to the game, and refuses bad input.
 #include <gtest/gtest.h>
-#include <tinyxml.h>
+#include <tinyxml2.h>
 
 #include <filesystem>
 #include <sstream>
@@ -73,10 +73,10 @@ TEST_F(HostRun, CreatesTheDataFolderAndInstallsBothSaveDocumentsThere) {
     for (const Document& d :
          {Document{"comvarneskdovrakel.xml", "SaveData"}, Document{"PermanentData.xml", "PermanentData"}}) {
         SCOPED_TRACE(d.name);
-        TiXmlDocument doc(dataDir() + "/" + d.name);
-        ASSERT_TRUE(doc.LoadFile()) << doc.ErrorDesc();
+        tinyxml2::XMLDocument doc;
+        ASSERT_EQ(doc.LoadFile((dataDir() + "/" + d.name).c_str()), tinyxml2::XML_SUCCESS) << doc.ErrorStr();
         ASSERT_NE(doc.RootElement(), nullptr);
-        EXPECT_EQ(doc.RootElement()->ValueStr(), d.root);
+        EXPECT_STREQ(doc.RootElement()->Name(), d.root);
     }
 }
 
