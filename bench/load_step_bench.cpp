@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/platform/AudioEngine.h"
 #include "engine/core/Director.h"
-#include "engine/resources/FileUtils.h"
+#include "engine/platform/AudioEngine.h"
 #include "engine/platform/HttpClient.h"
+#include "engine/resources/FileUtils.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/resources/TextureCache.h"
 #include "shell/AppDelegate.h"
@@ -37,7 +37,8 @@ void BM_LoadStep(benchmark::State& state) {
     std::string data = mkdtemp(pattern);
     engine::FileUtils::instance().setPackageRoot(DOVRAKEL_PACKAGE_DIR);
     XMLRources = data;
-    setRemoteSettingsHost("127.0.0.1:9");  // refused at once: no network in a benchmark
+    // Refused at once: no network in a benchmark.
+    setRemoteSettingsUrl("http://127.0.0.1:9/gamesetting/dovrakel/config.txt");
     engine::Director& director = engine::Director::instance();
     for (auto _ : state) {
         state.PauseTiming();

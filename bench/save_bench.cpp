@@ -30,11 +30,7 @@ struct Folders {
 
 void BM_InstallAndMerge(benchmark::State& state) {
     Folders folders;
-    for (auto _ : state) {
-        savestore::installDocument(kSaveFileName);
-        savestore::installDocument(kPermanentFileName);
-        savestore::mergePermanentIntoSave();
-    }
+    for (auto _ : state) savestore::installAndMergeDocuments();
 }
 BENCHMARK(BM_InstallAndMerge)->Unit(benchmark::kMillisecond);
 
@@ -42,13 +38,10 @@ void BM_SaveBothDocuments(benchmark::State& state) {
     Folders folders;
     savestore::installDocument(kSaveFileName);
     savestore::installDocument(kPermanentFileName);
-    TiXmlDocument save, permanent;
+    savestore::Document save, permanent;
     savestore::loadDocument(save, getXMLfilePath(kSaveFileName));
     savestore::loadDocument(permanent, getXMLfilePath(kPermanentFileName));
-    for (auto _ : state) {
-        savestore::saveDocument(save);
-        savestore::saveDocument(permanent);
-    }
+    for (auto _ : state) savestore::saveBothDocuments(save, permanent);
 }
 BENCHMARK(BM_SaveBothDocuments)->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,7 @@
 # Sourced by scripts/play and scripts/test: installs the Debian packages the build needs when missing.
 DOVRAKEL_PACKAGES=(
     build-essential cmake pkg-config
-    libbox2d-dev libtinyxml-dev
+    libbox2d-dev libtinyxml2-dev
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
     libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev
     default-jdk-headless fonts-wqy-microhei

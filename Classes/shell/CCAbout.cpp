@@ -2,13 +2,13 @@
 
 #include <iterator>
 
-#include "engine/platform/AudioEngine.h"
 #include "engine/core/Director.h"
+#include "engine/platform/AudioEngine.h"
 #include "engine/platform/HostBridge.h"
-#include "engine/scene/Label.h"
-#include "engine/ui/Menu.h"
-#include "engine/scene/Sprite.h"
 #include "engine/resources/TextureCache.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Menu.h"
 #include "shell/AppDelegate.h"
 #include "shell/Globals.h"
 #include "shell/MainScene.h"
@@ -47,8 +47,8 @@ bool CCAbout::init() {
 
     savestore::loadDocument(document, getXMLfilePath(kSaveFileName));
     root = document.RootElement();
-    TiXmlElement* version = savestore::child(root, "VERSION");
-    auto caption = [](TiXmlElement* group, const char* name) {
+    savestore::Element* version = savestore::child(root, "VERSION");
+    auto caption = [](savestore::Element* group, const char* name) {
         return savestore::text(savestore::child(group, name));
     };
 

@@ -2,11 +2,10 @@
 // The back button and the back key return to the main menu.
 #pragma once
 
-#include <tinyxml.h>
-
 #include <string>
 
 #include "engine/scene/Scene.h"
+#include "shell/SaveStore.h"
 
 namespace engine {
 class Label;
@@ -33,8 +32,8 @@ private:
     void addLine(const std::string& text, float x, float y);
 
     AppDelegate* app = nullptr;
-    TiXmlDocument document;  ///< the save file, read only
-    TiXmlElement* root = nullptr;
+    savestore::Document document;  ///< the save file, read only
+    savestore::Element* root = nullptr;
     bool leaveGuard = false;
     std::string versionText;
     engine::Label* versionLabel = nullptr;

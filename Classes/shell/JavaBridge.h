@@ -1,14 +1,17 @@
 // What the host's Java side reports to the library: its writable folder, its version and two kinds
 // of reward. The natives in proj.android/jni copy their arguments and run these on the render
-// thread; rewards that arrive before the save documents are installed wait for them.
+// thread. Rewards wait until the save documents are installed; after that every reward handed
+// over in one frame is written into both documents at the start of the next frame, with one load
+// and one save however many there are.
 #pragma once
 
 #include <string>
 
 #include "engine/core/Ref.h"
 
-/// Posted on the render thread after a reward was written into both documents; the object is a
-/// RewardCredit. Screens holding older copies of the documents add the amounts to their copies.
+/// Posted on the render thread after rewards were written into both documents; the object is a
+/// RewardCredit holding the sums written. Screens holding older copies of the documents add the
+/// amounts to their copies.
 inline constexpr const char* kRewardCreditedNotification = "dovrakel.reward-credited";
 
 class RewardCredit : public engine::Ref {
@@ -18,16 +21,18 @@ public:
     const int smks;   ///< added to AllTotalSMKS
 };
 
-/// The host's folder report.
+/// The host's folder report. A folder that cannot be used counts as no report: the loading screen
+/// waits for a usable one.
 void GetRource(const std::string& path);
 /// The host's version report.
 void SendVersion(int code, const std::string& name);
 /// The two-SMKS reward.
 void SendInformation();
-/// The offer-wall credit of `points` coins.
+/// The offer-wall credit of `points` coins; none for points <= 0.
 void sendInfoxx(int points);
 
-/// Called once the loading screen has installed and merged the documents: applies held rewards.
+/// Called once the loading screen has installed and merged the documents: applies held rewards
+/// at once.
 void markSaveDocumentsReady();
 bool saveDocumentsReady();
 /// Back to the state at load (tests).

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/platform/AudioEngine.h"
 #include "engine/core/Director.h"
-#include "engine/ui/ProgressTimer.h"
-#include "engine/scene/Sprite.h"
+#include "engine/platform/AudioEngine.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/resources/TextureCache.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/ProgressTimer.h"
 #include "shell/Globals.h"
 #include "shell/JavaBridge.h"
 #include "shell/MainScene.h"
@@ -16,32 +16,53 @@
 #include "shell/SaveStore.h"
 #include "shell/VisibleRect.h"
 
-#ifndef DOVRAKEL_SETTINGS_HOST
-#define DOVRAKEL_SETTINGS_HOST "settings.invalid"
+#ifndef DOVRAKEL_SETTINGS_URL
+#define DOVRAKEL_SETTINGS_URL "https://settings.invalid/gamesetting/dovrakel/config.txt"
 #endif
 
 namespace {
 
 constexpr int kLogoTag = 10;
-constexpr const char* kSettingsPath = "/gamesetting/dovrakel/config.txt";
+// The setting is one byte; a longer answer is not the setting.
+constexpr std::size_t kSettingsBodyLimit = 1024;
 
-std::string& settingsHost() {
-    static std::string host = DOVRAKEL_SETTINGS_HOST;
-    return host;
+std::string& settingsUrl() {
+    static std::string url = DOVRAKEL_SETTINGS_URL;
+    return url;
 }
 
 // The 30 pictures loaded off the render thread, in order; after the marked ones the pictures of
 // the next entry are also loaded at once.
-const char* const kQueuedPictures[] = {
-    "dunker/dovrakel1.png", "dunker/dovrakel1-poshun.png", "dunker/dovrakel2.png", "dunker/dovrakel2-poshun.png",
-    "dunker/dovrakel4.png", "dunker/dovrakel4-poshun.png", "dunker/dovrakel3.png", "dunker/dovrakel3-poshun.png",
-    "dunker/dovrakel5.png", "dunker/dovrakel5-poshun.png", "dunker/dovrakel6.png", "dunker/dovrakel6-poshun.png",
-    "backGround/taskComp.png", "backGround/GameMainScene/zaB.png", "backGround/GameMainScene/zaA.png",
-    "backGround/Scene2/beijing.png", "backGround/Scene3/beijing.png", "backGround/Scene3/boguang.png",
-    "backGround/Scene3/boguang2.png", "backGround/Scene4/beijing.png", "backGround/Scene4/beijing2.png",
-    "backGround/Scene4/beijing3.png", "backGround/Scene4/beijing4.png", "backGround/Scene4/chukou.png",
-    "backGround/Scene4/rukou.png", "laser/laser9.png", "laser/laser10.png", "backGround/Barrier/fire.png",
-    "backGround/loading/loading2.png", "prop/star.png"};
+const char* const kQueuedPictures[] = {"dunker/dovrakel1.png",
+                                       "dunker/dovrakel1-poshun.png",
+                                       "dunker/dovrakel2.png",
+                                       "dunker/dovrakel2-poshun.png",
+                                       "dunker/dovrakel4.png",
+                                       "dunker/dovrakel4-poshun.png",
+                                       "dunker/dovrakel3.png",
+                                       "dunker/dovrakel3-poshun.png",
+                                       "dunker/dovrakel5.png",
+                                       "dunker/dovrakel5-poshun.png",
+                                       "dunker/dovrakel6.png",
+                                       "dunker/dovrakel6-poshun.png",
+                                       "backGround/taskComp.png",
+                                       "backGround/GameMainScene/zaB.png",
+                                       "backGround/GameMainScene/zaA.png",
+                                       "backGround/Scene2/beijing.png",
+                                       "backGround/Scene3/beijing.png",
+                                       "backGround/Scene3/boguang.png",
+                                       "backGround/Scene3/boguang2.png",
+                                       "backGround/Scene4/beijing.png",
+                                       "backGround/Scene4/beijing2.png",
+                                       "backGround/Scene4/beijing3.png",
+                                       "backGround/Scene4/beijing4.png",
+                                       "backGround/Scene4/chukou.png",
+                                       "backGround/Scene4/rukou.png",
+                                       "laser/laser9.png",
+                                       "laser/laser10.png",
+                                       "backGround/Barrier/fire.png",
+                                       "backGround/loading/loading2.png",
+                                       "prop/star.png"};
 
 struct ImmediateLoad {
     int afterRequest;  // 1-based request number
@@ -49,7 +70,8 @@ struct ImmediateLoad {
 };
 const ImmediateLoad kImmediateLoads[] = {
     {16, {"backGround/Scene2/beijing.png"}},
-    {19, {"backGround/Scene3/beijing.png", "backGround/Scene3/boguang.png", "backGround/Scene3/boguang2.png"}},
+    {19,
+     {"backGround/Scene3/beijing.png", "backGround/Scene3/boguang.png", "backGround/Scene3/boguang2.png"}},
     {25,
      {"backGround/Scene4/beijing.png", "backGround/Scene4/beijing2.png", "backGround/Scene4/beijing3.png",
       "backGround/Scene4/beijing4.png", "backGround/Scene4/chukou.png", "backGround/Scene4/rukou.png"}}};
@@ -64,20 +86,29 @@ const Sheet kSheets[] = {{"backGround/Barrier/barrier.plist", &Barrierframecache
                          {"prop/MainS.plist", &Djframecache},
                          {"backGround/MAINBG.plist", &MainSceneframecache}};
 
-const char* const kEffects[] = {
-    "soundfx/01Btn.ogg",        "soundfx/03.ogg",           "soundfx/04CLjn.ogg",      "soundfx/05FHZjn.ogg",
-    "soundfx/06FHjn.ogg",       "soundfx/07HJ.ogg",         "soundfx/08SW.ogg",        "soundfx/11CoinCollision.ogg",
-    "soundfx/12DJcollision.ogg", "soundfx/13YUcollision.ogg", "soundfx/03QTgo.ogg",     "soundfx/17JDKM.ogg",
-    "soundfx/22Envirent.ogg",   "soundfx/23QTcc.ogg",       "soundfx/14yulei.ogg",     "soundfx/15jg.ogg",
-    "soundfx/16YuLei.ogg",      "soundfx/09DJS.ogg",        "soundfx/10revive.ogg",    "soundfx/18taskHover.ogg",
-    "soundfx/19gameOverTask.ogg", "soundfx/20taskTH.ogg",   "soundfx/21SJjli.ogg"};
+const char* const kEffects[] = {"soundfx/01Btn.ogg",          "soundfx/03.ogg",
+                                "soundfx/04CLjn.ogg",         "soundfx/05FHZjn.ogg",
+                                "soundfx/06FHjn.ogg",         "soundfx/07HJ.ogg",
+                                "soundfx/08SW.ogg",           "soundfx/11CoinCollision.ogg",
+                                "soundfx/12DJcollision.ogg",  "soundfx/13YUcollision.ogg",
+                                "soundfx/03QTgo.ogg",         "soundfx/17JDKM.ogg",
+                                "soundfx/22Envirent.ogg",     "soundfx/23QTcc.ogg",
+                                "soundfx/14yulei.ogg",        "soundfx/15jg.ogg",
+                                "soundfx/16YuLei.ogg",        "soundfx/09DJS.ogg",
+                                "soundfx/10revive.ogg",       "soundfx/18taskHover.ogg",
+                                "soundfx/19gameOverTask.ogg", "soundfx/20taskTH.ogg",
+                                "soundfx/21SJjli.ogg"};
 
 constexpr const char* kLoadingMusic = "music/00LodingBGM.ogg";
 
 }  // namespace
 
-std::string remoteSettingsHost() { return settingsHost(); }
-void setRemoteSettingsHost(const std::string& host) { settingsHost() = host; }
+std::string remoteSettingsUrl() {
+    return settingsUrl();
+}
+void setRemoteSettingsUrl(const std::string& url) {
+    settingsUrl() = url;
+}
 
 engine::Scene* LoadingScene::scene() {
     engine::Scene* scene = engine::Scene::create();
@@ -86,7 +117,9 @@ engine::Scene* LoadingScene::scene() {
     return scene;
 }
 
-LoadingScene* LoadingScene::create() { return engine::createObject<LoadingScene>(); }
+LoadingScene* LoadingScene::create() {
+    return engine::createObject<LoadingScene>();
+}
 
 bool LoadingScene::init() {
     if (!Layer::init()) return false;
@@ -123,15 +156,22 @@ LoadingScene::~LoadingScene() {
     engine::TextureCache::instance().removeTextureForKey("backGround/loading/loading2.png");
 }
 
-bool LoadingScene::isFileExist(const std::string& name) { return savestore::isFileExist(name); }
+bool LoadingScene::isFileExist(const std::string& name) {
+    return savestore::isFileExist(name);
+}
 
-void LoadingScene::saveFileas(const std::string& name) { savestore::installDocument(name); }
+void LoadingScene::saveFileas(const std::string& name) {
+    savestore::installDocument(name);
+}
 
-void LoadingScene::CopyParToTemp() { savestore::mergePermanentIntoSave(); }
+void LoadingScene::CopyParToTemp() {
+    savestore::mergePermanentIntoSave();
+}
 
 void LoadingScene::loadImages(float) {
-    // The documents go into the host's folder: wait for its report, keeping the logo up.
-    if (XMLRources.empty()) {
+    // The documents go into the host's folder: wait for a report of one that can be used, keeping
+    // the logo up. Rewards wait with them.
+    if (!savestore::isUsableFolder(XMLRources)) {
         schedule(&LoadingScene::loadImages, 0);
         return;
     }
@@ -140,9 +180,7 @@ void LoadingScene::loadImages(float) {
     removeChildByTag(kLogoTag, true);
     unschedule(&LoadingScene::loadImages);
 
-    saveFileas(kSaveFileName);
-    saveFileas(kPermanentFileName);
-    CopyParToTemp();
+    savestore::installAndMergeDocuments();
     markSaveDocumentsReady();
 
     YoumiStart();
@@ -205,11 +243,13 @@ void LoadingScene::setprocess(int loaded) {
 
 void LoadingScene::YoumiStart() {
     auto* request = new engine::HttpRequest();
-    request->setUrl("http://" + remoteSettingsHost() + kSettingsPath);
+    request->setUrl(remoteSettingsUrl());
+    request->setMaxBodySize(kSettingsBodyLimit);
     std::weak_ptr<bool> alive = alive_;
-    request->setResponseCallback([this, alive](engine::HttpClient& client, const engine::HttpResponse& response) {
-        if (auto a = alive.lock(); a && *a) onHttpRequestCompleted(client, response);
-    });
+    request->setResponseCallback(
+        [this, alive](engine::HttpClient& client, const engine::HttpResponse& response) {
+            if (auto a = alive.lock(); a && *a) onHttpRequestCompleted(client, response);
+        });
     engine::HttpClient::instance().send(request);
     request->release();
 }

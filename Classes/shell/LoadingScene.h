@@ -43,6 +43,6 @@ private:
     bool left_ = false;
 };
 
-/// The host of the remote setting; the build's setting unless replaced (tests use a local server).
-std::string remoteSettingsHost();
-void setRemoteSettingsHost(const std::string& host);
+/// The URL of the remote setting; the build's setting unless replaced (tests use a local server).
+std::string remoteSettingsUrl();
+void setRemoteSettingsUrl(const std::string& url);

@@ -3,14 +3,14 @@
 #include <cstdlib>
 
 #include "engine/actions/Actions.h"
-#include "engine/platform/AudioEngine.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Director.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/resources/TextureCache.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
-#include "engine/scene/Sprite.h"
-#include "engine/resources/TextureCache.h"
 #include "run/GameMain.h"
 #include "shell/AppDelegate.h"
 #include "shell/CCAbout.h"
@@ -27,10 +27,17 @@ constexpr const char* kFont = "FZY3JW.ttf";
 constexpr const char* kClick = "soundfx/01Btn.ogg";
 constexpr const char* kPlaceholder = "xxxx";
 
-const char* const kPerRunCounters[] = {"CurrentFHtimes",         "CurrentScore",           "Currentcoin",
-                                       "Currentspace",           "CurrentZSW",             "CurrentUseSMKSFHnum",
-                                       "CurrentUSEfyqtKQFHZnum", "CurrentUSEhjqKQTJQtnum", "CurrentUSEclqtGetCoin",
-                                       "CurrentUSEfhqtGetCoin",  "CurrentUSEryqtGospace"};
+const char* const kPerRunCounters[] = {"CurrentFHtimes",
+                                       "CurrentScore",
+                                       "Currentcoin",
+                                       "Currentspace",
+                                       "CurrentZSW",
+                                       "CurrentUseSMKSFHnum",
+                                       "CurrentUSEfyqtKQFHZnum",
+                                       "CurrentUSEhjqKQTJQtnum",
+                                       "CurrentUSEclqtGetCoin",
+                                       "CurrentUSEfhqtGetCoin",
+                                       "CurrentUSEryqtGospace"};
 
 struct ScreenButton {
     const char* caption;
@@ -55,26 +62,33 @@ engine::Scene* MainScene::scene() {
     return scene;
 }
 
-MainScene* MainScene::create() { return engine::createObject<MainScene>(); }
+MainScene* MainScene::create() {
+    return engine::createObject<MainScene>();
+}
 
-MainScene::MainScene() { engine::Director::instance().resume(); }
+MainScene::MainScene() {
+    engine::Director::instance().resume();
+}
 
-MainScene::~MainScene() { engine::Director::instance().touchDispatcher().removeDelegate(this); }
+MainScene::~MainScene() {
+    engine::Director::instance().touchDispatcher().removeDelegate(this);
+}
 
 void MainScene::clearAllData() {
     using namespace savestore;
-    document_ = std::make_unique<TiXmlDocument>();
-    loadDocument(*document_, getXMLfilePath(kSaveFileName));
+    document_ = std::make_unique<Document>();
+    const std::string path = getXMLfilePath(kSaveFileName);
+    loadDocument(*document_, path);
     root_ = document_->RootElement();
-    TiXmlElement* totals = child(root_, "TotalSingle");
+    Element* totals = child(root_, "TotalSingle");
     bestDistanceText_ = ruvoParseData(text(child(totals, "HighScore"))) + "M";
     bestCoinsText_ = ruvoParseData(text(child(totals, "HighScoreCoin")));
-    TiXmlElement* out = child(root_, "OUT");
+    Element* out = child(root_, "OUT");
     okText_ = text(child(out, "OK"));
     cancelText_ = text(child(out, "CANCLE"));
     quitMessage_ = text(child(out, "OUTOR"));
     for (const char* counter : kPerRunCounters) setText(child(totals, counter), ruvoSaveData("0"));
-    if (root_) saveDocument(*document_);
+    if (root_) saveDocument(*document_, path);
 }
 
 bool MainScene::init() {
@@ -88,7 +102,7 @@ bool MainScene::init() {
     engine::Rect visible = VisibleRect::getVisibleRect();
     const float w = visible.size.width, h = visible.size.height;
     engine::TextureCache& textures = engine::TextureCache::instance();
-    TiXmlElement* captions = child(root_, "MainSceneZ");
+    savestore::Element* captions = child(root_, "MainSceneZ");
     const bool chinese = app_->languageFlag == 0;
 
     if (engine::Sprite* background = engine::Sprite::create("MainScene/mainbg.png")) {
@@ -97,7 +111,8 @@ bool MainScene::init() {
     }
     textures.removeTextureForKey("MainScene/mainbg.png");
 
-    if (engine::Label* title = engine::Label::create(chinese ? text(child(captions, "GAMES")) : kPlaceholder, kFont, 48)) {
+    if (engine::Label* title =
+            engine::Label::create(chinese ? text(child(captions, "GAMES")) : kPlaceholder, kFont, 48)) {
         title->setPosition(w / 2, 0.45f * h);
         addChild(title, 2);
         title->runAction(engine::RepeatForever::create(engine::Blink::create(1.0f, 1)));
@@ -106,7 +121,8 @@ bool MainScene::init() {
     engine::Menu* menu = engine::Menu::create();
     for (int k = 0; k < 4; ++k) {
         const ScreenButton& b = kScreenButtons[k];
-        engine::MenuItemImage* button = imageItem("MainScene/BtnA.png", "MainScene/BtnB.png", this, b.handler);
+        engine::MenuItemImage* button =
+            imageItem("MainScene/BtnA.png", "MainScene/BtnB.png", this, b.handler);
         textures.removeTextureForKey("MainScene/BtnA.png");
         textures.removeTextureForKey("MainScene/BtnB.png");
         if (!button) continue;
@@ -114,12 +130,14 @@ bool MainScene::init() {
         button->setPosition(0.101f * w + k * 0.205f * w, 0.2306f * h);
         menu->addChild(button);
         engine::Rect box = button->boundingBox();
-        if (engine::Label* caption = engine::Label::create(chinese ? text(child(captions, b.caption)) : kPlaceholder, kFont, 48)) {
+        if (engine::Label* caption =
+                engine::Label::create(chinese ? text(child(captions, b.caption)) : kPlaceholder, kFont, 48)) {
             caption->setPosition(box.minX() + box.size.width / 2, box.maxY() - box.size.height / 2);
             addChild(caption, 2);
         }
     }
-    if (engine::MenuItemImage* quit = imageItem("MainScene/OutA.png", "MainScene/OutB.png", this, &MainScene::menuOutCallback)) {
+    if (engine::MenuItemImage* quit =
+            imageItem("MainScene/OutA.png", "MainScene/OutB.png", this, &MainScene::menuOutCallback)) {
         quit->setAnchorPoint({0, 1});
         quit->setPosition(0.0156f * w, 0.972f * h);
         menu->addChild(quit);
@@ -174,8 +192,9 @@ bool MainScene::init() {
         tipLabel->setAnchorPoint({0, 1});
         tipLabel->setPosition(w, 0.049f * h);
         addChild(tipLabel, 3);
-        tipLabel->runAction(engine::RepeatForever::create(engine::Sequence::create(
-            {engine::MoveTo::create(10.0f, {-w, 0.049f * h}), engine::CallFuncN::create(this, &MainScene::repeatForever)})));
+        tipLabel->runAction(engine::RepeatForever::create(
+            engine::Sequence::create({engine::MoveTo::create(10.0f, {-w, 0.049f * h}),
+                                      engine::CallFuncN::create(this, &MainScene::repeatForever)})));
     }
     return true;
 }
@@ -226,10 +245,13 @@ void MainScene::keyBackClicked() {
     dialog->initDialog();
 }
 
-void MainScene::setHaveClose() { quitDialogShown_ = false; }
+void MainScene::setHaveClose() {
+    quitDialogShown_ = false;
+}
 
 void MainScene::repeatForever(engine::Node* label) {
-    label->setPosition(VisibleRect::getVisibleRect().size.width, 0.049f * VisibleRect::getVisibleRect().size.height);
+    label->setPosition(VisibleRect::getVisibleRect().size.width,
+                       0.049f * VisibleRect::getVisibleRect().size.height);
 }
 
 // A leaving button builds its screen only when no other way out has been taken yet.
@@ -239,10 +261,18 @@ void MainScene::openScreen(engine::Scene* (*makeScene)()) {
     leave(makeScene());
 }
 
-void MainScene::menushengjiCallback(engine::Ref*) { openScreen(&UpLevel::scene); }
-void MainScene::menurenwuCallback(engine::Ref*) { openScreen(&TaskAchieveLayer::scene); }
-void MainScene::menugoumaiCallback(engine::Ref*) { openScreen(&CoinShops::scene); }
-void MainScene::menuAboutCallback(engine::Ref*) { openScreen(&CCAbout::scene); }
+void MainScene::menushengjiCallback(engine::Ref*) {
+    openScreen(&UpLevel::scene);
+}
+void MainScene::menurenwuCallback(engine::Ref*) {
+    openScreen(&TaskAchieveLayer::scene);
+}
+void MainScene::menugoumaiCallback(engine::Ref*) {
+    openScreen(&CoinShops::scene);
+}
+void MainScene::menuAboutCallback(engine::Ref*) {
+    openScreen(&CCAbout::scene);
+}
 
 void MainScene::menuOutCallback(engine::Ref*) {
     click();

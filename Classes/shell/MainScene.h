@@ -2,12 +2,11 @@
 // toggles, a rolling tip, and the central area whose touch starts a run.
 #pragma once
 
-#include <tinyxml.h>
-
 #include <memory>
 #include <string>
 
 #include "engine/scene/Scene.h"
+#include "shell/SaveStore.h"
 
 namespace engine {
 class MenuItemImage;
@@ -55,8 +54,8 @@ private:
     AppDelegate* app_ = nullptr;
     engine::MenuItemImage* effectsToggle_ = nullptr;
     engine::MenuItemImage* musicToggle_ = nullptr;
-    std::unique_ptr<TiXmlDocument> document_;
-    TiXmlElement* root_ = nullptr;
+    std::unique_ptr<savestore::Document> document_;
+    savestore::Element* root_ = nullptr;
     bool quitDialogShown_ = false;
     bool leaving_ = false;
     std::string bestDistanceText_;

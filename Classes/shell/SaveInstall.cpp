@@ -1,8 +1,10 @@
 #include "shell/SaveInstall.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "engine/resources/FileUtils.h"
 #include "shell/Globals.h"
@@ -13,81 +15,161 @@ namespace savestore {
 
 namespace {
 
-// Walks two child lists side by side, by position, until either ends.
-template <class Fn>
-void walkPairs(TiXmlElement* from, TiXmlElement* to, Fn fn) {
-    if (!from || !to) return;
-    TiXmlElement* a = from->FirstChildElement();
-    TiXmlElement* b = to->FirstChildElement();
-    for (; a && b; a = a->NextSiblingElement(), b = b->NextSiblingElement()) fn(a, b);
+// A list of PermanentData.xml and its counterpart in the save file. Counters (no attribute) pair
+// by element name; tasks and achievements, whose elements share one name, pair by position.
+struct DurableList {
+    const char* permanent;
+    const char* save;
+    const char* attribute;
+};
+const DurableList kDurableLists[] = {
+    {"TotalData", "TotalSingle", nullptr}, {"TaskData", "RWTX", "isHav"}, {"AchieveData", "CJTX", "isHaved"}};
+
+// Elements both documents carry, with their durable attributes.
+struct DurableAttributes {
+    std::string element;
+    std::vector<const char*> attributes;
+};
+const std::vector<DurableAttributes>& durableAttributes() {
+    static const std::vector<DurableAttributes> table = [] {
+        std::vector<DurableAttributes> t;
+        for (int ship = 0; ship < 6; ++ship)
+            t.push_back({getWhichShip(ship), {"isSelected", "isUsed", "Totallevle", "sefLevel", "isFist"}});
+        t.push_back({"NLCLevel", {"sefLevel", "isUsed"}});
+        t.push_back({"XYXLevel", {"sefLevel"}});
+        t.push_back({"SCFLevel", {"sefLevel"}});
+        return t;
+    }();
+    return table;
 }
 
-void copyAttribute(const TiXmlElement* from, TiXmlElement* to, const char* name) {
+void copyAttribute(const Element* from, Element* to, const char* name) {
     if (!from || !to) return;
     if (const char* value = from->Attribute(name)) to->SetAttribute(name, value);
 }
 
+// Copies the durable values between the roots of the two documents, into the save file or back.
+void copyDurableValues(const Element* fromRoot, Element* toRoot, bool intoSave) {
+    for (const DurableList& list : kDurableLists) {
+        const Element* from = child(fromRoot, intoSave ? list.permanent : list.save);
+        Element* to = child(toRoot, intoSave ? list.save : list.permanent);
+        if (!from || !to) continue;
+        if (!list.attribute) {
+            for (Element* b = to->FirstChildElement(); b; b = b->NextSiblingElement()) {
+                const Element* a = from->FirstChildElement(b->Name());
+                if (a && a->GetText()) setText(b, a->GetText());
+            }
+            continue;
+        }
+        const Element* a = from->FirstChildElement();
+        Element* b = to->FirstChildElement();
+        for (; a && b; a = a->NextSiblingElement(), b = b->NextSiblingElement())
+            copyAttribute(a, b, list.attribute);
+    }
+    for (const DurableAttributes& entry : durableAttributes())
+        for (const char* attribute : entry.attributes)
+            copyAttribute(child(fromRoot, entry.element.c_str()), child(toRoot, entry.element.c_str()),
+                          attribute);
+}
+
+// Anything at all under that name, a folder or a pipe included; links are not followed.
+bool exists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
 // Moves an unreadable document aside under a name that is not taken, so nothing is ever deleted.
+// Renaming works for a folder or a pipe too without opening it.
 void setAside(const std::string& path) {
     std::string target = path + ".bad";
-    for (int n = 1; access(target.c_str(), F_OK) == 0; ++n) target = path + ".bad." + std::to_string(n);
+    for (int n = 1; exists(target); ++n) target = path + ".bad." + std::to_string(n);
     if (std::rename(path.c_str(), target.c_str()) == 0)
         std::fprintf(stderr, "save: %s was unreadable; kept as %s\n", path.c_str(), target.c_str());
+    else
+        std::fprintf(stderr, "save: %s is unreadable and cannot be set aside\n", path.c_str());
+}
+
+// The PermanentData.xml template carrying the durable values of the previous save file, when
+// that is readable; else the template as it is.
+std::string rebuiltPermanentData(const std::string& templateBytes) {
+    std::string savePath = getXMLfilePath(kSaveFileName);
+    if (!exists(savePath)) return templateBytes;
+    Document previous;
+    if (!loadDocument(previous, savePath)) {
+        setAside(savePath);
+        return templateBytes;
+    }
+    Document permanent;
+    if (!parseDocument(permanent, templateBytes)) return templateBytes;
+    copyDurableValues(previous.RootElement(), permanent.RootElement(), /*intoSave=*/false);
+    std::fprintf(stderr, "save: %s rebuilt from the values of %s\n", kPermanentFileName, kSaveFileName);
+    return printDocument(permanent);
 }
 
 }  // namespace
 
 bool isFileExist(const std::string& name) {
-    if (name.empty()) return false;
-    FILE* f = std::fopen(getXMLfilePath(name).c_str(), "rb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
+    if (name.empty() || XMLRources.empty()) return false;
+    struct stat info {};
+    return ::lstat(getXMLfilePath(name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool isUsableFolder(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           ::access(path.c_str(), W_OK | X_OK) == 0;
+}
+
+void removeStaleTemporaries() {
+    if (XMLRources.empty()) return;
+    for (const char* name : {kSaveFileName, kPermanentFileName}) {
+        std::string temp = getXMLfilePath(name) + ".tmp";
+        struct stat info {};
+        if (::lstat(temp.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) continue;
+        if (::unlink(temp.c_str()) == 0)
+            std::fprintf(stderr, "save: removed %s left by a stopped save\n", temp.c_str());
+    }
 }
 
 bool installDocument(const std::string& name) {
-    if (name != kSaveFileName && isFileExist(name)) return true;
     if (XMLRources.empty()) {
         std::fprintf(stderr, "save: no writable folder reported; %s not installed\n", name.c_str());
         return false;
     }
+    std::string path = getXMLfilePath(name);
+    Document present;
+    const bool unreadable = exists(path) && !loadDocument(present, path);
+    if (!unreadable && name != kSaveFileName && exists(path)) return true;
     std::vector<unsigned char> bytes = engine::FileUtils::instance().getFileData(name);
     if (bytes.empty()) {
         std::fprintf(stderr, "save: the package has no template %s; nothing installed\n", name.c_str());
         return false;
     }
-    return writeFileAtomically(getXMLfilePath(name), std::string(bytes.begin(), bytes.end()));
+    if (unreadable) setAside(path);
+    std::string document(bytes.begin(), bytes.end());
+    if (name == kPermanentFileName) document = rebuiltPermanentData(document);
+    return writeFileAtomically(path, document);
 }
 
 bool mergePermanentIntoSave() {
-    TiXmlDocument permanent;
+    Document permanent;
     std::string permanentPath = getXMLfilePath(kPermanentFileName);
-    if (!loadDocument(permanent, permanentPath) || !permanent.RootElement()) {
-        if (isFileExist(kPermanentFileName)) setAside(permanentPath);
+    if (!loadDocument(permanent, permanentPath)) {
         if (!installDocument(kPermanentFileName) || !loadDocument(permanent, permanentPath)) return false;
     }
-    TiXmlDocument save;
-    if (!loadDocument(save, getXMLfilePath(kSaveFileName)) || !save.RootElement()) return false;
+    Document save;
+    std::string savePath = getXMLfilePath(kSaveFileName);
+    if (!loadDocument(save, savePath)) return false;
+    copyDurableValues(permanent.RootElement(), save.RootElement(), /*intoSave=*/true);
+    return saveDocument(save, savePath);
+}
 
-    TiXmlElement* a = permanent.RootElement();
-    TiXmlElement* b = save.RootElement();
-    walkPairs(child(a, "TotalData"), child(b, "TotalSingle"), [](TiXmlElement* from, TiXmlElement* to) {
-        if (from->GetText()) setText(to, from->GetText());
-    });
-    for (int ship = 0; ship < 6; ++ship) {
-        std::string name = getWhichShip(ship);
-        TiXmlElement* from = child(a, name.c_str());
-        TiXmlElement* to = child(b, name.c_str());
-        for (const char* attr : {"isSelected", "isUsed", "Totallevle", "sefLevel", "isFist"})
-            copyAttribute(from, to, attr);
-    }
-    for (const char* name : {"NLCLevel", "XYXLevel", "SCFLevel"}) copyAttribute(child(a, name), child(b, name), "sefLevel");
-    copyAttribute(child(a, "NLCLevel"), child(b, "NLCLevel"), "isUsed");
-    walkPairs(child(a, "TaskData"), child(b, "RWTX"),
-              [](TiXmlElement* from, TiXmlElement* to) { copyAttribute(from, to, "isHav"); });
-    walkPairs(child(a, "AchieveData"), child(b, "CJTX"),
-              [](TiXmlElement* from, TiXmlElement* to) { copyAttribute(from, to, "isHaved"); });
-    return saveDocument(save);
+bool installAndMergeDocuments() {
+    removeStaleTemporaries();
+    // PermanentData.xml first: when it is lost, the previous save file still holds its values.
+    bool ok = installDocument(kPermanentFileName);
+    ok = installDocument(kSaveFileName) && ok;
+    return mergePermanentIntoSave() && ok;
 }
 
 }  // namespace savestore

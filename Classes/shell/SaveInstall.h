@@ -1,19 +1,30 @@
-// Installing the two save documents from the package and merging the durable values of
-// PermanentData.xml into the freshly installed save file at every start.
+// Installing the two save documents from the package at every start, restoring the durable values
+// when PermanentData.xml is lost, and merging them into the freshly installed save file.
 #pragma once
 
 #include <string>
 
 namespace savestore {
 
-/// True when the document exists (and can be opened) in the writable folder.
+/// True when the document is a regular file in the writable folder.
 bool isFileExist(const std::string& name);
-/// Installs the packaged template of `name`: the save file always, any other document only when it
-/// is missing. A missing template or an unwritable folder leaves what is there (logged).
+/// Whether the documents can go into that folder: it exists, is a folder and may be written.
+bool isUsableFolder(const std::string& path);
+/// Removes the temporary files a save killed half-way left beside the documents.
+void removeStaleTemporaries();
+
+/// Installs the packaged template of `name`: the save file always, any other document only when
+/// it is not readable. Whatever unreadable thing stood at the name is first set aside as
+/// NAME.bad (NAME.bad.1, ... when taken), never deleted. A PermanentData.xml that is missing or
+/// unreadable is rebuilt from the durable values of the previous save file when that is readable,
+/// so this runs before the save file is reinstalled. A missing template or an unwritable folder
+/// leaves what is there (logged).
 bool installDocument(const std::string& name);
-/// Copies the durable values of PermanentData.xml into the save file and saves it. An unreadable
-/// PermanentData.xml is set aside as PermanentData.xml.bad and the template installed in its place;
-/// an element or attribute it lacks leaves the template's value.
+/// Copies the durable values of PermanentData.xml into the save file and saves it. Counters pair
+/// by element name; an element or attribute without a partner keeps the template's value. An
+/// unreadable PermanentData.xml is first installed again as above.
 bool mergePermanentIntoSave();
+/// The start: stale temporaries removed, PermanentData.xml and the save file installed, merged.
+bool installAndMergeDocuments();
 
 }  // namespace savestore

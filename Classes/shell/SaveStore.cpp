@@ -1,11 +1,13 @@
 #include "shell/SaveStore.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <sstream>
 
 #include "shell/Globals.h"
@@ -18,7 +20,9 @@ std::string itostring(int value) {
     return out.str();
 }
 
-std::string getXMLfilePath(const std::string& name) { return XMLRources + "/" + name; }
+std::string getXMLfilePath(const std::string& name) {
+    return XMLRources + "/" + name;
+}
 
 bool isBase64Char(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
@@ -86,17 +90,26 @@ int leadingInt(const std::string& text) {
     return static_cast<int>(value);
 }
 
+int saturatingAdd(int value, long long amount) {
+    constexpr long long kMax = std::numeric_limits<int>::max();
+    constexpr long long kMin = std::numeric_limits<int>::min();
+    // Amounts beyond the int range saturate the same way; clamping first keeps the sum in range.
+    if (amount > kMax - kMin) amount = kMax - kMin;
+    if (amount < kMin - kMax) amount = kMin - kMax;
+    long long sum = value + amount;
+    return static_cast<int>(sum > kMax ? kMax : sum < kMin ? kMin : sum);
+}
+
 namespace savestore {
 
 namespace {
+
 std::string folderOf(const std::string& path) {
     std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? "." : path.substr(0, slash);
 }
-}  // namespace
 
-bool writeFileAtomically(const std::string& path, const std::string& bytes) {
-    std::string temp = path + ".tmp";
+bool writeTemporary(const std::string& temp, const std::string& bytes) {
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         std::fprintf(stderr, "save: cannot write %s: %s\n", temp.c_str(), std::strerror(errno));
@@ -111,72 +124,191 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes) {
     }
     bool ok = written == bytes.size() && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) {
-        std::fprintf(stderr, "save: writing %s failed: %s; the old file is kept\n", path.c_str(),
-                     std::strerror(errno));
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // Make the rename itself durable.
+    if (!ok) std::fprintf(stderr, "save: writing %s failed: %s\n", temp.c_str(), std::strerror(errno));
+    return ok;
+}
+
+// Makes the renames themselves durable.
+void syncFolder(const std::string& path) {
     int dir = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
+}
+
+}  // namespace
+
+DocumentTraffic& documentTraffic() {
+    static DocumentTraffic traffic;
+    return traffic;
+}
+
+bool isValidUtf8(const std::string& bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    for (std::size_t i = 0; i < n;) {
+        unsigned c = p[i];
+        if (c == 0) return false;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length;
+        unsigned codePoint, smallest;
+        if ((c & 0xE0) == 0xC0) {
+            length = 2, codePoint = c & 0x1F, smallest = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            length = 3, codePoint = c & 0x0F, smallest = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            length = 4, codePoint = c & 0x07, smallest = 0x10000;
+        } else {
+            return false;
+        }
+        if (n - i < length) return false;  // the text ends inside the character
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80) return false;
+            codePoint = (codePoint << 6) | (p[i + k] & 0x3F);
+        }
+        if (codePoint < smallest || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+            return false;
+        i += length;
+    }
     return true;
 }
 
-bool loadDocument(TiXmlDocument& document, const std::string& path) {
-    document.SetValue(path.c_str());
-    if (document.LoadFile(path.c_str())) return true;
-    std::fprintf(stderr, "save: cannot load %s: %s\n", path.c_str(), document.ErrorDesc());
+bool readRegularFile(const std::string& path, std::string& bytes) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    // Non-blocking and not following links, in case the name changed type since the lstat.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    bytes.clear();
+    if (ok) bytes.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[16384];
+    while (ok) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return ok;
+}
+
+bool parseDocument(Document& document, const std::string& bytes, std::string* reason) {
+    document.Clear();
+    const char* why = nullptr;
+    if (!isValidUtf8(bytes))
+        why = "not UTF-8 text";
+    else if (document.Parse(bytes.data(), bytes.size()) != tinyxml2::XML_SUCCESS)
+        why = document.ErrorStr();
+    else if (!document.RootElement())
+        why = "no root element";
+    if (!why) return true;
+    if (reason) *reason = why;
+    document.Clear();
     return false;
 }
 
-bool saveDocument(const TiXmlDocument& document, const std::string& path) {
-    TiXmlPrinter printer;
-    printer.SetIndent("    ");
-    document.Accept(&printer);
-    return writeFileAtomically(path, printer.Str());
+bool loadDocument(Document& document, const std::string& path) {
+    ++documentTraffic().loads;
+    std::string bytes;
+    std::string reason = "not a readable file";
+    if (readRegularFile(path, bytes) && parseDocument(document, bytes, &reason)) return true;
+    document.Clear();
+    std::fprintf(stderr, "save: cannot load %s: %s\n", path.c_str(), reason.c_str());
+    return false;
 }
 
-bool saveDocument(const TiXmlDocument& document) { return saveDocument(document, document.Value()); }
+bool writeFilesAtomically(const std::vector<std::pair<std::string, std::string>>& files) {
+    std::size_t written = 0;
+    for (; written < files.size(); ++written)
+        if (!writeTemporary(files[written].first + ".tmp", files[written].second)) break;
+    bool ok = written == files.size();
+    std::size_t renamed = 0;
+    for (; ok && renamed < files.size(); ++renamed) {
+        const std::string& path = files[renamed].first;
+        if (::rename((path + ".tmp").c_str(), path.c_str()) != 0) {
+            std::fprintf(stderr, "save: replacing %s failed: %s\n", path.c_str(), std::strerror(errno));
+            ok = false;
+            break;
+        }
+        ++documentTraffic().writes;
+    }
+    if (!ok) {
+        for (std::size_t i = renamed; i < files.size(); ++i) {
+            ::unlink((files[i].first + ".tmp").c_str());
+            std::fprintf(stderr, "save: %s not written; the old file is kept\n", files[i].first.c_str());
+        }
+    }
+    for (std::size_t i = 0; i < renamed; ++i) syncFolder(files[i].first);
+    return ok;
+}
 
-TiXmlElement* child(TiXmlElement* parent, const char* name) {
+bool writeFileAtomically(const std::string& path, const std::string& bytes) {
+    return writeFilesAtomically({{path, bytes}});
+}
+
+std::string printDocument(const Document& document) {
+    tinyxml2::XMLPrinter printer;
+    document.Print(&printer);
+    return std::string(printer.CStr(), static_cast<std::size_t>(printer.CStrSize() - 1));
+}
+
+bool saveDocument(const Document& document, const std::string& path) {
+    return writeFileAtomically(path, printDocument(document));
+}
+
+bool saveBothDocuments(const Document& save, const Document& permanent) {
+    return writeFilesAtomically({{getXMLfilePath(kPermanentFileName), printDocument(permanent)},
+                                 {getXMLfilePath(kSaveFileName), printDocument(save)}});
+}
+
+Element* child(Element* parent, const char* name) {
     return parent ? parent->FirstChildElement(name) : nullptr;
 }
 
-std::string text(const TiXmlElement* element) {
+const Element* child(const Element* parent, const char* name) {
+    return parent ? parent->FirstChildElement(name) : nullptr;
+}
+
+std::string text(const Element* element) {
     if (!element) return "";
     const char* t = element->GetText();
     return t ? t : "";
 }
 
-void setText(TiXmlElement* element, const std::string& value) {
+void setText(Element* element, const std::string& value) {
     if (!element) return;
-    if (TiXmlNode* first = element->FirstChild()) first->SetValue(value.c_str());
+    if (tinyxml2::XMLNode* first = element->FirstChild()) first->SetValue(value.c_str());
 }
 
-int readNumber(const TiXmlElement* element) { return leadingInt(ruvoParseData(text(element))); }
+int readNumber(const Element* element) {
+    return leadingInt(ruvoParseData(text(element)));
+}
 
-void writeNumber(TiXmlElement* element, int value) { setText(element, ruvoSaveData(itostring(value))); }
+void writeNumber(Element* element, int value) {
+    setText(element, ruvoSaveData(itostring(value)));
+}
 
-std::string attributeText(const TiXmlElement* element, const char* name) {
+std::string attributeText(const Element* element, const char* name) {
     if (!element) return "";
     const char* a = element->Attribute(name);
     return a ? ruvoParseData(a) : "";
 }
 
-int attributeNumber(const TiXmlElement* element, const char* name) {
+int attributeNumber(const Element* element, const char* name) {
     return leadingInt(attributeText(element, name));
 }
 
-void setAttributeText(TiXmlElement* element, const char* name, const std::string& plain) {
+void setAttributeText(Element* element, const char* name, const std::string& plain) {
     if (element) element->SetAttribute(name, ruvoSaveData(plain).c_str());
 }
 
-void setAttributeNumber(TiXmlElement* element, const char* name, int value) {
+void setAttributeNumber(Element* element, const char* name, int value) {
     setAttributeText(element, name, itostring(value));
 }
 

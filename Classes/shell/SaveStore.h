@@ -1,11 +1,13 @@
-// The save store: the base64 value codec, document paths, atomic document saves, and the
-// element helpers every screen uses to read and write values in the two save documents.
+// The save store: the base64 value codec, document paths, reading and atomically saving the save
+// documents, and the element helpers every screen uses to read and write their values.
 #pragma once
 
-#include <tinyxml.h>
+#include <tinyxml2.h>
 
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 /// The base64 alphabet, one constant for the encoder and the decoder.
 extern const std::string kBase64Alphabet;
@@ -19,39 +21,75 @@ std::string itostring(int value);
 std::string getXMLfilePath(const std::string& name);
 /// Standard base64 (with "=" padding) of `length` bytes.
 std::string ruvoSaveData(const char* bytes, std::size_t length);
-inline std::string ruvoSaveData(const std::string& text) { return ruvoSaveData(text.data(), text.size()); }
+inline std::string ruvoSaveData(const std::string& text) {
+    return ruvoSaveData(text.data(), text.size());
+}
 /// Decodes base64 up to the first "=" or the first character outside the alphabet.
 std::string ruvoParseData(const std::string& text);
 bool isBase64Char(unsigned char c);
-/// The integer at the start of a text: optional sign, then digits; 0 when there are none.
+/// The integer at the start of a text: optional sign, then digits; 0 when there are none. Values
+/// beyond the int range give its nearest end.
 int leadingInt(const std::string& text);
+/// value + amount, held at the ends of the int range instead of overflowing.
+int saturatingAdd(int value, long long amount);
 
 namespace savestore {
+
+/// A save document. Text reads with runs of whitespace collapsed, as the files have always been
+/// read. Not copyable: owned in one place and passed by reference.
+class Document : public tinyxml2::XMLDocument {
+public:
+    Document() : tinyxml2::XMLDocument(true, tinyxml2::COLLAPSE_WHITESPACE) {}
+};
+using Element = tinyxml2::XMLElement;
+
+/// Documents loaded and files written since the last reset: a seam for tests and benchmarks.
+struct DocumentTraffic {
+    unsigned loads = 0;
+    unsigned writes = 0;
+};
+DocumentTraffic& documentTraffic();
+
+/// Whether the bytes are well-formed UTF-8 without NUL characters.
+bool isValidUtf8(const std::string& bytes);
+/// Reads a regular file whole. Anything else (missing, a folder, a pipe, a link) is not opened,
+/// so it can neither block nor be followed; false then.
+bool readRegularFile(const std::string& path, std::string& bytes);
+/// Parses valid UTF-8 text holding a root element; false (with a reason) otherwise.
+bool parseDocument(Document& document, const std::string& bytes, std::string* reason = nullptr);
+/// Loads a document from a regular file; false (logged) when it is missing or unreadable.
+bool loadDocument(Document& document, const std::string& path);
 
 /// Writes the bytes to a temporary file in the same folder, flushes, syncs and renames it over
 /// `path`. A failure leaves the old file as it was and is logged.
 bool writeFileAtomically(const std::string& path, const std::string& bytes);
-/// Loads a document; false (logged) when missing or unparsable.
-bool loadDocument(TiXmlDocument& document, const std::string& path);
+/// Writes every (path, bytes) to its temporary file before renaming any, then renames them in
+/// the given order. A failed write changes no file; a failed rename stops there.
+bool writeFilesAtomically(const std::vector<std::pair<std::string, std::string>>& files);
+/// The document as it is stored.
+std::string printDocument(const Document& document);
 /// Saves a whole document atomically to `path`.
-bool saveDocument(const TiXmlDocument& document, const std::string& path);
-/// Saves a document to the path it was loaded from.
-bool saveDocument(const TiXmlDocument& document);
+bool saveDocument(const Document& document, const std::string& path);
+/// Saves the save file and PermanentData.xml of the writable folder together: both are written
+/// before either is renamed, and PermanentData.xml is renamed first. A change is then in both or
+/// in neither, or in PermanentData.xml alone, from which the next start restores the save file.
+bool saveBothDocuments(const Document& save, const Document& permanent);
 
 /// First child element of that name, or null (also for a null parent).
-TiXmlElement* child(TiXmlElement* parent, const char* name);
+Element* child(Element* parent, const char* name);
+const Element* child(const Element* parent, const char* name);
 /// The element's text, "" when it has none.
-std::string text(const TiXmlElement* element);
+std::string text(const Element* element);
 /// Sets the value of the element's first child node; an element without one keeps its value.
-void setText(TiXmlElement* element, const std::string& value);
+void setText(Element* element, const std::string& value);
 
 /// Numbers and switches stored as base64 text.
-int readNumber(const TiXmlElement* element);
-void writeNumber(TiXmlElement* element, int value);
-int attributeNumber(const TiXmlElement* element, const char* name);
-void setAttributeNumber(TiXmlElement* element, const char* name, int value);
+int readNumber(const Element* element);
+void writeNumber(Element* element, int value);
+int attributeNumber(const Element* element, const char* name);
+void setAttributeNumber(Element* element, const char* name, int value);
 /// The decoded attribute text ("true", "false", "1", ...), "" when missing.
-std::string attributeText(const TiXmlElement* element, const char* name);
-void setAttributeText(TiXmlElement* element, const char* name, const std::string& plain);
+std::string attributeText(const Element* element, const char* name);
+void setAttributeText(Element* element, const char* name, const std::string& plain);
 
 }  // namespace savestore

@@ -1,10 +1,12 @@
 #include "engine/resources/PlistParser.h"
 
-#include <tinyxml.h>
+#include <tinyxml2.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "engine/resources/FileUtils.h"
 
@@ -12,21 +14,31 @@ namespace engine {
 
 // ---------------------------------------------------------------- values
 
-double PlistValue::asDouble() const {
+bool PlistValue::isFinite() const {
     switch (type_) {
         case Type::Boolean:
-            return text_ == "true" ? 1 : 0;
+            return true;
         case Type::String:
         case Type::Integer:
         case Type::Real:
-            return std::strtod(text_.c_str(), nullptr);
+            // "inf", "nan" and numbers too large for a double are no number anyone can use.
+            return std::isfinite(std::strtod(text_.c_str(), nullptr));
         default:
-            return 0;
+            return false;
     }
 }
 
+double PlistValue::asDouble() const {
+    if (!isFinite()) return 0;
+    if (type_ == Type::Boolean) return text_ == "true" ? 1 : 0;
+    return std::strtod(text_.c_str(), nullptr);
+}
+
 int PlistValue::asInt() const {
-    return static_cast<int>(asDouble());
+    double value = asDouble();
+    if (value >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (value <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
 }
 
 bool PlistValue::asBool() const {
@@ -47,7 +59,7 @@ std::string PlistValue::stringFor(const std::string& key, const std::string& fal
 
 double PlistValue::doubleFor(const std::string& key, double fallback) const {
     const PlistValue* v = find(key);
-    return v ? v->asDouble() : fallback;
+    return v && v->isFinite() ? v->asDouble() : fallback;
 }
 
 bool PlistValue::boolFor(const std::string& key, bool fallback) const {
@@ -89,22 +101,22 @@ namespace plist {
 
 namespace {
 
-const char* textOf(const TiXmlElement* e) {
+const char* textOf(const tinyxml2::XMLElement* e) {
     const char* t = e->GetText();
     return t ? t : "";
 }
 
-bool readValue(const TiXmlElement* e, PlistValue& out, std::string& error) {
-    std::string tag = e->ValueStr();
+bool readValue(const tinyxml2::XMLElement* e, PlistValue& out, std::string& error) {
+    std::string tag = e->Name();
     using Type = PlistValue::Type;
     if (tag == "dict") {
         out = PlistValue::dict();
-        for (const TiXmlElement* k = e->FirstChildElement(); k; k = k->NextSiblingElement()) {
-            if (k->ValueStr() != "key") {
+        for (const tinyxml2::XMLElement* k = e->FirstChildElement(); k; k = k->NextSiblingElement()) {
+            if (std::strcmp(k->Name(), "key") != 0) {
                 error = "<dict> entry without a <key>";
                 return false;
             }
-            const TiXmlElement* v = k->NextSiblingElement();
+            const tinyxml2::XMLElement* v = k->NextSiblingElement();
             if (!v) {
                 error = std::string("<key>") + textOf(k) + " without a value";
                 return false;
@@ -118,7 +130,7 @@ bool readValue(const TiXmlElement* e, PlistValue& out, std::string& error) {
     }
     if (tag == "array") {
         out = PlistValue::array();
-        for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
+        for (const tinyxml2::XMLElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
             PlistValue value;
             if (!readValue(c, value, error)) return false;
             out.append(std::move(value));
@@ -156,7 +168,7 @@ bool readNumbers(const std::string& text, float* out, int count) {
         }
         char* end = nullptr;
         float value = std::strtof(p, &end);
-        if (end == p || found == count) return false;
+        if (end == p || found == count || !std::isfinite(value)) return false;
         out[found++] = value;
         p = end;
     }
@@ -167,12 +179,13 @@ bool readNumbers(const std::string& text, float* out, int count) {
 
 bool parse(const std::string& xml, PlistValue& root, std::string* error) {
     std::string reason;
-    TiXmlDocument doc;
-    doc.Parse(xml.c_str());
-    const TiXmlElement* top = doc.RootElement();
+    // Text read with runs of whitespace collapsed, as sheets and particle files always were.
+    tinyxml2::XMLDocument doc(true, tinyxml2::COLLAPSE_WHITESPACE);
+    doc.Parse(xml.data(), xml.size());
+    const tinyxml2::XMLElement* top = doc.RootElement();
     if (doc.Error()) {
-        reason = doc.ErrorDesc();
-    } else if (!top || top->ValueStr() != "plist") {
+        reason = doc.ErrorStr();
+    } else if (!top || std::strcmp(top->Name(), "plist") != 0) {
         reason = "no <plist> element";
     } else if (!top->FirstChildElement()) {
         reason = "empty <plist>";

@@ -1,5 +1,5 @@
 # ndk-build file of libdovrakel.so: the engine, the game and the natives the Java host calls.
-# It expects SDL2, SDL2_image, SDL2_ttf, SDL2_mixer, Box2D 2.4, TinyXML and curl as NDK modules on
+# It expects SDL2, SDL2_image, SDL2_ttf, SDL2_mixer, Box2D 2.4, TinyXML-2 and curl as NDK modules on
 # NDK_MODULE_PATH (each with its own Android.mk). It has not been built on the development machine.
 LOCAL_PATH := $(call my-dir)
 ROOT := $(LOCAL_PATH)/../..
@@ -21,9 +21,8 @@ DOVRAKEL_SOURCES := \
 LOCAL_SRC_FILES := $(patsubst $(LOCAL_PATH)/%,%,$(DOVRAKEL_SOURCES))
 
 LOCAL_C_INCLUDES := $(ROOT)/engine/include $(ROOT)/engine $(ROOT)/Classes
-LOCAL_CPPFLAGS := -DTIXML_USE_STL
 LOCAL_CPP_FEATURES := rtti exceptions
-LOCAL_STATIC_LIBRARIES := box2d_static tinyxml_static curl_static
+LOCAL_STATIC_LIBRARIES := box2d_static tinyxml2_static curl_static
 LOCAL_SHARED_LIBRARIES := SDL2 SDL2_image SDL2_ttf SDL2_mixer
 LOCAL_LDLIBS := -llog -landroid
 
@@ -34,5 +33,5 @@ $(call import-module,SDL2_image)
 $(call import-module,SDL2_ttf)
 $(call import-module,SDL2_mixer)
 $(call import-module,box2d)
-$(call import-module,tinyxml)
+$(call import-module,tinyxml2)
 $(call import-module,curl)

@@ -3,7 +3,7 @@
 // changes to the game, takes the device language from the locale, and refuses bad input; without
 // a display and without --headless it refuses to run unseen.
 #include <gtest/gtest.h>
-#include <tinyxml.h>
+#include <tinyxml2.h>
 
 #include <filesystem>
 #include <sstream>
@@ -74,10 +74,10 @@ TEST_F(HostRun, CreatesTheDataFolderAndInstallsBothSaveDocumentsThere) {
     for (const Document& d :
          {Document{"comvarneskdovrakel.xml", "SaveData"}, Document{"PermanentData.xml", "PermanentData"}}) {
         SCOPED_TRACE(d.name);
-        TiXmlDocument doc(dataDir() + "/" + d.name);
-        ASSERT_TRUE(doc.LoadFile()) << doc.ErrorDesc();
+        tinyxml2::XMLDocument doc;
+        ASSERT_EQ(doc.LoadFile((dataDir() + "/" + d.name).c_str()), tinyxml2::XML_SUCCESS) << doc.ErrorStr();
         ASSERT_NE(doc.RootElement(), nullptr);
-        EXPECT_EQ(doc.RootElement()->ValueStr(), d.root);
+        EXPECT_STREQ(doc.RootElement()->Name(), d.root);
     }
 }
 

@@ -1,7 +1,6 @@
 // The about screen: the credits captions, the version the host reported by the first frame, and
 // leaving once for the main menu.
 #include <gtest/gtest.h>
-#include <tinyxml.h>
 
 #include <algorithm>
 #include <cmath>
@@ -76,7 +75,7 @@ protected:
         return next && !next->children().empty() && dynamic_cast<MainScene*>(next->children().front());
     }
 
-    TiXmlDocument template_;
+    savestore::Document template_;
     std::unique_ptr<AppDelegate> app;
 };
 

@@ -1,8 +1,11 @@
 // What the host reports: folder, version and rewards, held until the documents are installed,
-// and handed over from other threads.
+// handed over from other threads, written into both documents or neither, a frame's worth at
+// once, and added without overflowing.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
+#include <filesystem>
 #include <thread>
 
 #include "engine/platform/MessageBox.h"
@@ -14,6 +17,7 @@
 
 using namespace savestore;
 using shell_testing::SaveTest;
+using testing_support::stepFrames;
 
 namespace {
 
@@ -26,8 +30,10 @@ protected:
         ASSERT_TRUE(installDocument(kPermanentFileName));
         ASSERT_TRUE(mergePermanentIntoSave());
     }
+    // Rewards handed over during a frame are written at the start of the next one.
+    static void applyQueued() { stepFrames(1); }
     int counter(const std::string& file, const char* list, const char* name) {
-        TiXmlDocument doc;
+        savestore::Document doc;
         EXPECT_TRUE(loadDocument(doc, data.file(file)));
         return readNumber(child(child(doc.RootElement(), list), name));
     }
@@ -57,6 +63,7 @@ TEST_F(BridgeTest, TwoCreditsBeforeTheShopLooksKeepTheFirstAmountOnShow) {
     markSaveDocumentsReady();
     sendInfoxx(10);
     sendInfoxx(25);
+    applyQueued();
     EXPECT_EQ(coins(kSaveFileName), 35);
     EXPECT_EQ(coins(kPermanentFileName), 35);
     EXPECT_EQ(ISintegralCoin, 10);
@@ -66,6 +73,7 @@ TEST_F(BridgeTest, TwoCreditsBeforeTheShopLooksKeepTheFirstAmountOnShow) {
 TEST_F(BridgeTest, SmksRewardShowsItsBoxAndLeavesTheCreditAmount) {
     markSaveDocumentsReady();
     SendInformation();
+    applyQueued();
     EXPECT_TRUE(IsintegralComing);
     EXPECT_EQ(ISintegralCoin, 0);
     auto boxes = engine::shownMessageBoxes();
@@ -76,15 +84,16 @@ TEST_F(BridgeTest, SmksRewardShowsItsBoxAndLeavesTheCreditAmount) {
 
 TEST_F(BridgeTest, UndecodableBalanceCountsFromZeroAndTheSaveFileCopyWins) {
     markSaveDocumentsReady();
-    TiXmlDocument save;
+    savestore::Document save;
     ASSERT_TRUE(loadDocument(save, data.file(kSaveFileName)));
     setText(child(child(save.RootElement(), "TotalSingle"), "ALLTotalCoin"), "!!");
-    ASSERT_TRUE(saveDocument(save));
-    TiXmlDocument permanent;
+    ASSERT_TRUE(saveDocument(save, savePath()));
+    savestore::Document permanent;
     ASSERT_TRUE(loadDocument(permanent, data.file(kPermanentFileName)));
     writeNumber(child(child(permanent.RootElement(), "TotalData"), "ALLTotalCoin"), 999);
-    ASSERT_TRUE(saveDocument(permanent));
+    ASSERT_TRUE(saveDocument(permanent, permanentPath()));
     sendInfoxx(5);
+    applyQueued();
     EXPECT_EQ(coins(kSaveFileName), 5);
     EXPECT_EQ(coins(kPermanentFileName), 5);
 }
@@ -93,16 +102,18 @@ TEST_F(BridgeTest, CreditPostsTheAmountsSoScreensHoldingCopiesCanAddThem) {
     markSaveDocumentsReady();
     int seenCoins = -1, seenSmks = -1;
     int owner;
-    engine::Director::instance().notificationCenter().addObserver(&owner, kRewardCreditedNotification,
-                                                                  [&](engine::Ref* object) {
-                                                                      auto* credit = static_cast<RewardCredit*>(object);
-                                                                      seenCoins = credit->coins;
-                                                                      seenSmks = credit->smks;
-                                                                  });
+    engine::Director::instance().notificationCenter().addObserver(
+        &owner, kRewardCreditedNotification, [&](engine::Ref* object) {
+            auto* credit = static_cast<RewardCredit*>(object);
+            seenCoins = credit->coins;
+            seenSmks = credit->smks;
+        });
     sendInfoxx(12);
+    applyQueued();
     EXPECT_EQ(seenCoins, 12);
     EXPECT_EQ(seenSmks, 0);
     SendInformation();
+    applyQueued();
     EXPECT_EQ(seenCoins, 0);
     EXPECT_EQ(seenSmks, 2);
 }
@@ -111,8 +122,94 @@ TEST_F(BridgeTest, ARewardThatCannotBeWrittenIsNotAnnounced) {
     markSaveDocumentsReady();
     std::remove(data.file(kPermanentFileName).c_str());
     sendInfoxx(7);
+    applyQueued();
     EXPECT_FALSE(IsintegralComing);
     EXPECT_EQ(coins(kSaveFileName), 0);
+}
+
+// A temporary that cannot be written stands for a disk that fails the one write or the other.
+TEST_F(BridgeTest, ARewardLandsInBothDocumentsOrInNeither) {
+    markSaveDocumentsReady();
+    for (const char* blocked : {kPermanentFileName, kSaveFileName}) {
+        const std::string temp = data.file(std::string(blocked) + ".tmp");
+        std::filesystem::create_directory(temp);
+        sendInfoxx(7);
+        applyQueued();
+        EXPECT_EQ(coins(kSaveFileName), 0) << blocked;
+        EXPECT_EQ(coins(kPermanentFileName), 0) << blocked;
+        EXPECT_FALSE(IsintegralComing) << "not announced: " << blocked;
+        std::filesystem::remove(temp);
+    }
+    sendInfoxx(7);
+    applyQueued();
+    EXPECT_EQ(coins(kSaveFileName), 7);
+    EXPECT_EQ(coins(kPermanentFileName), 7);
+}
+
+TEST_F(BridgeTest, BalancesStopAtTheEndsOfTheRange) {
+    struct Case {
+        const char* name;
+        std::string stored;  // both documents' ALLTotalCoin text
+        std::vector<int> rewards;
+        int expected;
+    } cases[] = {{"atTheTop", ruvoSaveData("2147483647"), {7}, INT_MAX},
+                 {"storedBeyondTheRange", ruvoSaveData("99999999999"), {3, 3, 3, 3}, INT_MAX},
+                 {"storedBelowTheRange", ruvoSaveData("-99999999999"), {3}, INT_MIN + 3},
+                 {"hugeRewards", ruvoSaveData("10"), {INT_MAX, INT_MAX}, INT_MAX},
+                 {"nothingOrLessIsIgnored", ruvoSaveData("10"), {0, -5, INT_MIN}, 10}};
+    markSaveDocumentsReady();
+    for (const Case& c : cases) {
+        savestore::Document save, permanent;
+        ASSERT_TRUE(loadDocument(save, savePath()));
+        ASSERT_TRUE(loadDocument(permanent, permanentPath()));
+        setText(child(child(save.RootElement(), "TotalSingle"), "ALLTotalCoin"), c.stored);
+        setText(child(child(permanent.RootElement(), "TotalData"), "ALLTotalCoin"), c.stored);
+        ASSERT_TRUE(saveBothDocuments(save, permanent));
+        IsintegralComing = false;
+        documentTraffic() = {};
+        for (int points : c.rewards) sendInfoxx(points);
+        applyQueued();
+        EXPECT_EQ(coins(kSaveFileName), c.expected) << c.name;
+        EXPECT_EQ(coins(kPermanentFileName), c.expected) << c.name;
+        if (c.expected == 10) {
+            EXPECT_EQ(documentTraffic().writes, 0u) << "nothing written for ignored rewards";
+            EXPECT_FALSE(IsintegralComing) << "nor announced";
+        }
+    }
+}
+
+// 500 rewards handed over from the host within one frame: one load and one save of each document.
+TEST_F(BridgeTest, ABurstOfRewardsIsWrittenWithOneLoadAndOneSave) {
+    markSaveDocumentsReady();
+    int notes = 0, seenCoins = 0, seenSmks = 0;
+    int owner;
+    engine::Director::instance().notificationCenter().addObserver(
+        &owner, kRewardCreditedNotification, [&](engine::Ref* object) {
+            auto* credit = static_cast<RewardCredit*>(object);
+            ++notes;
+            seenCoins += credit->coins;
+            seenSmks += credit->smks;
+        });
+    engine::RenderQueue& queue = engine::Director::instance().renderQueue();
+    for (int i = 0; i < 500; ++i) {
+        if (i % 100 == 99)
+            queue.post(SendInformation);
+        else
+            queue.post([] { sendInfoxx(3); });
+    }
+    engine::clearShownMessageBoxes();
+    documentTraffic() = {};
+    stepFrames(2);
+    EXPECT_EQ(documentTraffic().loads, 2u);
+    EXPECT_EQ(documentTraffic().writes, 2u);
+    EXPECT_EQ(coins(kSaveFileName), 495 * 3);
+    EXPECT_EQ(coins(kPermanentFileName), 495 * 3);
+    EXPECT_EQ(smks(kPermanentFileName), 5 * 2);
+    EXPECT_EQ(notes, 1);
+    EXPECT_EQ(seenCoins, 495 * 3);
+    EXPECT_EQ(seenSmks, 5 * 2);
+    EXPECT_EQ(ISintegralCoin, 3) << "the first credit is the one on show";
+    EXPECT_EQ(engine::shownMessageBoxes().size(), 5u) << "one box per SMKS reward";
 }
 
 TEST_F(BridgeTest, VersionAndFolderReports) {
@@ -145,11 +242,11 @@ TEST_F(BridgeTest, RewardsFromAnotherThreadRaceNothingAway) {
     int frames = 0;
     while (!done || director.renderQueue().pending() > 0) {
         // A screen's own load, change and save within its frame.
-        TiXmlDocument save;
+        savestore::Document save;
         ASSERT_TRUE(loadDocument(save, data.file(kSaveFileName)));
-        TiXmlElement* c0 = child(child(save.RootElement(), "TotalSingle"), "c0");
+        savestore::Element* c0 = child(child(save.RootElement(), "TotalSingle"), "c0");
         writeNumber(c0, readNumber(c0) + 1);
-        ASSERT_TRUE(saveDocument(save));
+        ASSERT_TRUE(saveDocument(save, savePath()));
         director.mainLoop(1.0f / 60);
         ++frames;
     }

@@ -1,5 +1,5 @@
 // A process killed at any moment while saving leaves documents that parse and hold either the
-// old or the new values.
+// old or the new values, and the next start keeps the newest value the pair save got to write.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -17,17 +17,47 @@ namespace {
 
 class KillTest : public shell_testing::SaveTest {};
 
-[[noreturn]] void saveForever(const std::string& savePath, const std::string& permanentPath) {
-    TiXmlDocument save, permanent;
+Element* coins(Document& document, bool save) {
+    return child(child(document.RootElement(), save ? "TotalSingle" : "TotalData"), "ALLTotalCoin");
+}
+
+// Saves ever higher balances, one document after the other or as a pair.
+[[noreturn]] void saveForever(const std::string& savePath, const std::string& permanentPath, bool asPair) {
+    Document save, permanent;
     if (!loadDocument(save, savePath) || !loadDocument(permanent, permanentPath)) _exit(2);
-    TiXmlElement* a = child(child(save.RootElement(), "TotalSingle"), "ALLTotalCoin");
-    TiXmlElement* b = child(child(permanent.RootElement(), "TotalData"), "ALLTotalCoin");
+    Element* a = coins(save, true);
+    Element* b = coins(permanent, false);
     for (int value = readNumber(a) + 1;; ++value) {
         writeNumber(a, value);
         writeNumber(b, value);
-        saveDocument(save);
-        saveDocument(permanent);
+        if (asPair) {
+            saveBothDocuments(save, permanent);
+        } else {
+            saveDocument(save, savePath);
+            saveDocument(permanent, permanentPath);
+        }
     }
+}
+
+// Starts a saver, kills it after a random moment, and returns the two balances it left.
+std::pair<int, int> killSaver(const std::string& savePath, const std::string& permanentPath, bool asPair,
+                              std::mt19937& rng) {
+    pid_t saver = fork();
+    EXPECT_GE(saver, 0);
+    if (saver == 0) saveForever(savePath, permanentPath, asPair);
+    usleep(std::uniform_int_distribution<int>(200, 20000)(rng));
+    kill(saver, SIGKILL);
+    int status = 0;
+    waitpid(saver, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the saver stopped by itself";
+    int values[2] = {-1, -1};
+    for (int i = 0; i < 2; ++i) {
+        Document doc;
+        const std::string& path = i == 0 ? savePath : permanentPath;
+        EXPECT_TRUE(loadDocument(doc, path)) << path;
+        values[i] = readNumber(coins(doc, i == 0));
+    }
+    return {values[0], values[1]};
 }
 
 TEST_F(KillTest, EveryFileLeftBehindParsesWithAWholeValue) {
@@ -36,22 +66,33 @@ TEST_F(KillTest, EveryFileLeftBehindParsesWithAWholeValue) {
     std::mt19937 rng(12345);
     int last = 0;
     for (int round = 0; round < 40; ++round) {
-        pid_t saver = fork();
-        ASSERT_GE(saver, 0);
-        if (saver == 0) saveForever(savePath(), permanentPath());
-        usleep(std::uniform_int_distribution<int>(200, 20000)(rng));
-        kill(saver, SIGKILL);
-        int status = 0;
-        waitpid(saver, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the saver stopped by itself";
-        for (const std::string& path : {savePath(), permanentPath()}) {
-            TiXmlDocument doc;
-            ASSERT_TRUE(loadDocument(doc, path)) << "round " << round << ": " << path;
-            TiXmlElement* list = child(doc.RootElement(), path == savePath() ? "TotalSingle" : "TotalData");
-            int value = readNumber(child(list, "ALLTotalCoin"));
-            EXPECT_GE(value, last) << "a value went back";
-            if (path == permanentPath()) last = value;
-        }
+        auto [save, permanent] = killSaver(savePath(), permanentPath(), false, rng);
+        ASSERT_FALSE(HasFailure()) << "round " << round;
+        EXPECT_GE(save, last) << "a value went back";
+        EXPECT_GE(permanent, last) << "a value went back";
+        last = permanent;
+    }
+    EXPECT_GT(last, 0);
+}
+
+// PermanentData.xml is renamed first, so it never lags behind the save file, and the start after
+// the kill brings its value into the save file and clears the temporaries the kill left.
+TEST_F(KillTest, AStartAfterAKilledPairSaveKeepsTheNewestValue) {
+    ASSERT_TRUE(installAndMergeDocuments());
+    std::mt19937 rng(54321);
+    int last = 0;
+    for (int round = 0; round < 40; ++round) {
+        auto [save, permanent] = killSaver(savePath(), permanentPath(), true, rng);
+        ASSERT_FALSE(HasFailure()) << "round " << round;
+        EXPECT_GE(permanent, save) << "round " << round;
+        EXPECT_GE(save, last) << "round " << round;
+        ASSERT_TRUE(installAndMergeDocuments());
+        EXPECT_FALSE(testing_support::fileExists(savePath() + ".tmp"));
+        EXPECT_FALSE(testing_support::fileExists(permanentPath() + ".tmp"));
+        Document restarted;
+        ASSERT_TRUE(loadDocument(restarted, savePath()));
+        EXPECT_EQ(readNumber(coins(restarted, true)), permanent) << "round " << round;
+        last = permanent;
     }
     EXPECT_GT(last, 0);
 }

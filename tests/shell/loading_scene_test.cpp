@@ -2,11 +2,13 @@
 // arrivals behind the bar, the remote setting and the hand-over to the main menu.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/HttpClient.h"
-#include "engine/ui/ProgressTimer.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/resources/TextureCache.h"
+#include "engine/ui/ProgressTimer.h"
 #include "shell/AppDelegate.h"
 #include "shell/Globals.h"
 #include "shell/JavaBridge.h"
@@ -27,7 +29,7 @@ protected:
         testing_support::keepServiceLogs();
         engine::TextureCache::instance().reset();
         engine::AudioEngine::instance().reset();
-        setRemoteSettingsHost("127.0.0.1:" + std::to_string(server.port()));
+        setRemoteSettingsUrl(server.url("/gamesetting/dovrakel/config.txt"));
         server.setRoute("/gamesetting/dovrakel/config.txt", 200, "1");
         for (const char* picture : {"backGround/loading/logo.png", "backGround/loading/bg.png",
                                     "backGround/loading/loading1.png", "backGround/loading/loading2.png"})
@@ -94,6 +96,35 @@ TEST_F(LoadingTest, WaitsForTheFolderKeepingTheLogoThenLoadsOnce) {
     EXPECT_TRUE(testing_support::fileExists(savePath()));
 }
 
+// A folder that is missing or is no folder counts as no report: the logo stays, rewards wait, and
+// a later good report installs the documents and credits what waited.
+TEST_F(LoadingTest, AnUnusableFolderIsWaitedOutUntilAGoodOneIsReported) {
+    testing_support::writeFile(data.file("a-file"), "not a folder");
+    for (const std::string& unusable : {data.file("missing"), data.file("a-file")}) {
+        engine::Director::instance().reset();
+        resetJavaBridge();
+        std::filesystem::remove(savePath());
+        std::filesystem::remove(permanentPath());
+        GetRource(unusable);
+        LoadingScene* loading = start();
+        sendInfoxx(9);
+        stepFrames(120);
+        EXPECT_NE(loading->childByTag(10), nullptr) << unusable;
+        EXPECT_EQ(loading->requestedCount, 0) << unusable;
+        EXPECT_FALSE(saveDocumentsReady()) << unusable;
+        GetRource(data.path());
+        stepFrames(1);
+        EXPECT_EQ(loading->requestedCount, 30) << unusable;
+        savestore::Document save, permanent;
+        ASSERT_TRUE(savestore::loadDocument(save, savePath())) << unusable;
+        ASSERT_TRUE(savestore::loadDocument(permanent, permanentPath())) << unusable;
+        using savestore::child;
+        EXPECT_EQ(savestore::readNumber(child(child(save.RootElement(), "TotalSingle"), "ALLTotalCoin")), 9);
+        EXPECT_EQ(savestore::readNumber(child(child(permanent.RootElement(), "TotalData"), "ALLTotalCoin")),
+                  9);
+    }
+}
+
 TEST_F(LoadingTest, EveryPictureReportsOnceAndTheMenuComesExactlyAtTheThirtiethEvenWhenMissing) {
     // The fixture package has none of the 30 pictures: each still reports back, with no texture.
     LoadingScene* loading = start();
@@ -121,9 +152,10 @@ TEST_F(LoadingTest, RewardsFromBeforeTheInstallAreAppliedAfterTheMerge) {
     sendInfoxx(40);
     start();
     stepFrames(59);
-    TiXmlDocument save;
+    savestore::Document save;
     ASSERT_TRUE(savestore::loadDocument(save, savePath()));
-    EXPECT_EQ(savestore::readNumber(savestore::child(savestore::child(save.RootElement(), "TotalSingle"), "ALLTotalCoin")),
+    EXPECT_EQ(savestore::readNumber(
+                  savestore::child(savestore::child(save.RootElement(), "TotalSingle"), "ALLTotalCoin")),
               40);
     EXPECT_TRUE(IsintegralComing);
 }
@@ -142,22 +174,20 @@ TEST_F(LoadingTest, AnAnswerStillOnItsWayWhenTheMenuTakesOverIsDropped) {
 struct RemoteCase {
     const char* name;
     int status;
-    const char* body;
+    std::string body;
     bool refused;
     const char* expected;
 };
-std::ostream& operator<<(std::ostream& out, const RemoteCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const RemoteCase& c) {
+    return out << c.name;
+}
 
 class RemoteSetting : public LoadingTest, public ::testing::WithParamInterface<RemoteCase> {};
 
 TEST_P(RemoteSetting, OnlyASuccessfulBodysLastByteCounts) {
     const RemoteCase& c = GetParam();
     server.setRoute("/gamesetting/dovrakel/config.txt", c.status, c.body);
-    if (c.refused) {
-        std::string url = testing_support::LoopbackHttpServer::refusedUrl();  // http://127.0.0.1:PORT/
-        url = url.substr(std::string("http://").size());
-        setRemoteSettingsHost(url.substr(0, url.find('/')));
-    }
+    if (c.refused) setRemoteSettingsUrl(testing_support::LoopbackHttpServer::refusedUrl());
     // Held, so that leaving for the main menu does not drop the answer (that is tested below).
     LoadingScene* loading = start();
     loading->retain();
@@ -168,13 +198,14 @@ TEST_P(RemoteSetting, OnlyASuccessfulBodysLastByteCounts) {
     loading->release();
 }
 
-INSTANTIATE_TEST_SUITE_P(Bodies, RemoteSetting,
-                         ::testing::Values(RemoteCase{"one", 200, "1", false, "1"},
-                                           RemoteCase{"lastByte", 200, "ab1", false, "1"},
-                                           RemoteCase{"lineBreak", 200, "1\n", false, "\n"},
-                                           RemoteCase{"empty", 200, "", false, ""},
-                                           RemoteCase{"notFound", 404, "1", false, ""},
-                                           RemoteCase{"refused", 200, "1", true, ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, RemoteSetting,
+    ::testing::Values(RemoteCase{"one", 200, "1", false, "1"}, RemoteCase{"lastByte", 200, "ab1", false, "1"},
+                      RemoteCase{"lineBreak", 200, "1\n", false, "\n"},
+                      RemoteCase{"empty", 200, "", false, ""}, RemoteCase{"notFound", 404, "1", false, ""},
+                      RemoteCase{"atTheLimit", 200, std::string(1023, 'a') + "1", false, "1"},
+                      RemoteCase{"overTheLimit", 200, std::string(1024, 'a') + "1", false, ""},
+                      RemoteCase{"refused", 200, "1", true, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,13 +4,13 @@
 
 #include <cstdlib>
 
-#include "engine/platform/AudioEngine.h"
 #include "engine/core/Clock.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/resources/Texture2D.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
-#include "engine/scene/Sprite.h"
-#include "engine/resources/Texture2D.h"
 #include "run/GameMain.h"
 #include "shell/AppDelegate.h"
 #include "shell/CCAbout.h"
@@ -37,15 +37,20 @@ protected:
         SaveTest::SetUp();
         testing_support::keepServiceLogs();
         for (const char* name : {kSaveFileName, kPermanentFileName})
-            testing_support::writeFile(package.file(name),
-                                       testing_support::readFile(std::string(DOVRAKEL_SOURCE_DIR) + "/Resources/" + name));
-        for (const char* p : {"MainScene/mainbg.png", "MainScene/coin.png"}) testing_support::writePng(package.file(p), 48, 48);
-        for (const char* p : {"MainScene/BtnA.png", "MainScene/BtnB.png"}) testing_support::writePng(package.file(p), 240, 110);
-        for (const char* p : {"MainScene/OutA.png", "MainScene/OutB.png"}) testing_support::writePng(package.file(p), 110, 90);
-        for (const char* p : {"MainScene/sound-on-A.png", "MainScene/sound-off-A.png", "MainScene/sound-on-B.png",
-                              "MainScene/sound-off-B.png"})
+            testing_support::writeFile(
+                package.file(name),
+                testing_support::readFile(std::string(DOVRAKEL_SOURCE_DIR) + "/Resources/" + name));
+        for (const char* p : {"MainScene/mainbg.png", "MainScene/coin.png"})
+            testing_support::writePng(package.file(p), 48, 48);
+        for (const char* p : {"MainScene/BtnA.png", "MainScene/BtnB.png"})
+            testing_support::writePng(package.file(p), 240, 110);
+        for (const char* p : {"MainScene/OutA.png", "MainScene/OutB.png"})
+            testing_support::writePng(package.file(p), 110, 90);
+        for (const char* p : {"MainScene/sound-on-A.png", "MainScene/sound-off-A.png",
+                              "MainScene/sound-on-B.png", "MainScene/sound-off-B.png"})
             testing_support::writePng(package.file(p), 90, 90);
-        for (const char* p : {"Coin/ShopA.png", "Coin/ShopB.png"}) testing_support::writePng(package.file(p), 200, 90);
+        for (const char* p : {"Coin/ShopA.png", "Coin/ShopB.png"})
+            testing_support::writePng(package.file(p), 200, 90);
         testing_support::writePng(package.file("backGround/Congrate/bg.png"), 640, 360);
         ASSERT_TRUE(installDocument(kSaveFileName));
         ASSERT_TRUE(installDocument(kPermanentFileName));
@@ -78,10 +83,10 @@ protected:
         return static_cast<int>(std::count(calls.begin(), calls.end(), "playEffect soundfx/01Btn.ogg"));
     }
     void writeTotal(const char* name, const std::string& plain) {
-        TiXmlDocument doc;
+        savestore::Document doc;
         ASSERT_TRUE(loadDocument(doc, savePath()));
         setText(child(child(doc.RootElement(), "TotalSingle"), name), ruvoSaveData(plain));
-        ASSERT_TRUE(saveDocument(doc));
+        ASSERT_TRUE(saveDocument(doc, savePath()));
     }
     static engine::Vec2 buttonCentre(int k) { return {0.101f * W + k * 0.205f * W + 120, 0.2306f * H - 55}; }
     std::unique_ptr<AppDelegate> app;
@@ -91,9 +96,9 @@ TEST_F(MainMenuTest, BuildingResetsThePerRunCountersAndSaves) {
     writeTotal("Currentcoin", "77");
     writeTotal("CurrentUSEryqtGospace", "5");
     show();
-    TiXmlDocument doc;
+    savestore::Document doc;
     ASSERT_TRUE(loadDocument(doc, savePath()));
-    TiXmlElement* totals = child(doc.RootElement(), "TotalSingle");
+    savestore::Element* totals = child(doc.RootElement(), "TotalSingle");
     for (const char* name : {"CurrentFHtimes", "CurrentScore", "Currentcoin", "Currentspace", "CurrentZSW",
                              "CurrentUseSMKSFHnum", "CurrentUSEfyqtKQFHZnum", "CurrentUSEhjqKQTJQtnum",
                              "CurrentUSEclqtGetCoin", "CurrentUSEfhqtGetCoin", "CurrentUSEryqtGospace"})
@@ -147,7 +152,7 @@ TEST_F(MainMenuTest, EachButtonClicksOnlyWithEffectsOnAndOpensItsScreenOnce) {
             engine::Vec2 p = buttonCentre(k);
             tap(p.x, p.y);
             engine::Scene* first = engine::Director::instance().pendingScene();
-            tap(p.x, p.y);                         // a second tap in the same frame
+            tap(p.x, p.y);                             // a second tap in the same frame
             testing_support::touchDown(W / 2, H / 2);  // and a start touch
             testing_support::touchUp(W / 2, H / 2);
             EXPECT_EQ(engine::Director::instance().pendingScene(), first) << "the first way out wins";
@@ -169,7 +174,8 @@ TEST_F(MainMenuTest, TogglesSwapTheirPictureAndDriveTheAudio) {
     const auto& items = buttons->children();
     ASSERT_EQ(items.size(), 7u);
     auto picture = [&](std::size_t i) {
-        auto* sprite = dynamic_cast<engine::Sprite*>(static_cast<engine::MenuItemImage*>(items[i])->normalImage());
+        auto* sprite =
+            dynamic_cast<engine::Sprite*>(static_cast<engine::MenuItemImage*>(items[i])->normalImage());
         return sprite && sprite->texture() ? sprite->texture()->key() : std::string();
     };
     EXPECT_EQ(picture(6), "MainScene/sound-on-A.png");
@@ -201,9 +207,10 @@ TEST_F(MainMenuTest, TheTipIsDrawnFromThePinnedSecondAndRollsAcrossInTenSeconds)
     engine::pinClock(1700000007);
     srand48(1700000007);
     long n = lrand48() % 14;
-    TiXmlDocument doc;
+    savestore::Document doc;
     ASSERT_TRUE(loadDocument(doc, savePath()));
-    std::string expected = text(child(child(doc.RootElement(), "ROLLTITLES"), ("RUN" + itostring(n)).c_str()));
+    std::string expected =
+        text(child(child(doc.RootElement(), "ROLLTITLES"), ("RUN" + itostring(n)).c_str()));
     MainScene* menu = show();
     engine::Label* tip = nullptr;
     for (engine::Node* c : menu->children())

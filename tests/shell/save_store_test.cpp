@@ -1,5 +1,11 @@
-// The value codec, atomic saves, install and the start-up merge.
+// The value codec, reading and atomic saves, install, the start-up merge, and starts with
+// documents that cannot be read.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <climits>
+#include <filesystem>
+#include <functional>
 
 #include "shell/Globals.h"
 #include "shell/SaveFixture.h"
@@ -17,8 +23,14 @@ namespace {
 TEST(Codec, EncodesStandardBase64) {
     struct Case {
         std::string plain, encoded;
-    } cases[] = {{"", ""},         {"0", "MA=="},         {"10", "MTA="},  {"123", "MTIz"},
-                 {"true", "dHJ1ZQ=="}, {"false", "ZmFsc2U="}, {"-42", "LTQy"}, {"2147483647", "MjE0NzQ4MzY0Nw=="}};
+    } cases[] = {{"", ""},
+                 {"0", "MA=="},
+                 {"10", "MTA="},
+                 {"123", "MTIz"},
+                 {"true", "dHJ1ZQ=="},
+                 {"false", "ZmFsc2U="},
+                 {"-42", "LTQy"},
+                 {"2147483647", "MjE0NzQ4MzY0Nw=="}};
     for (const Case& c : cases) {
         EXPECT_EQ(ruvoSaveData(c.plain), c.encoded) << c.plain;
         EXPECT_EQ(ruvoParseData(c.encoded), c.plain) << c.encoded;
@@ -28,8 +40,8 @@ TEST(Codec, EncodesStandardBase64) {
 TEST(Codec, DecodingStopsAtPaddingOrTheFirstForeignCharacter) {
     struct Case {
         std::string encoded, plain;
-    } cases[] = {{"MTA=MTIz", "10"}, {"M", ""},       {"MA", "0"},      {"MTI", "12"},
-                 {"MTIz\nMTIz", "123"}, {" MTIz", ""}, {"MT!z", "1"},   {"", ""}};
+    } cases[] = {{"MTA=MTIz", "10"},    {"M", ""},     {"MA", "0"},   {"MTI", "12"},
+                 {"MTIz\nMTIz", "123"}, {" MTIz", ""}, {"MT!z", "1"}, {"", ""}};
     for (const Case& c : cases) EXPECT_EQ(ruvoParseData(c.encoded), c.plain) << c.encoded;
 }
 
@@ -37,10 +49,45 @@ TEST(Codec, NumbersReadFromTheirLeadingDigits) {
     struct Case {
         std::string text;
         int value;
-    } cases[] = {{"12ab", 12}, {"-7", -7}, {"+3", 3}, {"ab", 0}, {"", 0}, {"-", 0}, {"99999999999", 2147483647}};
+    } cases[] = {
+        {"12ab", 12}, {"-7", -7}, {"+3", 3}, {"ab", 0}, {"", 0}, {"-", 0}, {"99999999999", 2147483647}};
     for (const Case& c : cases) EXPECT_EQ(leadingInt(c.text), c.value) << c.text;
     EXPECT_EQ(itostring(-5), "-5");
     EXPECT_EQ(itostring(0), "0");
+}
+
+TEST(Codec, AdditionsStopAtTheEndsOfTheIntRange) {
+    struct Case {
+        int value;
+        long long amount;
+        int sum;
+    } cases[] = {{INT_MAX, 7, INT_MAX},    {INT_MAX - 2, 3, INT_MAX},     {INT_MAX - 3, 3, INT_MAX},
+                 {INT_MIN, -1, INT_MIN},   {INT_MIN, 3, INT_MIN + 3},     {5, LLONG_MAX, INT_MAX},
+                 {-5, LLONG_MIN, INT_MIN}, {INT_MIN, LLONG_MAX, INT_MAX}, {10, -4, 6}};
+    for (const Case& c : cases)
+        EXPECT_EQ(saturatingAdd(c.value, c.amount), c.sum) << c.value << " + " << c.amount;
+}
+
+TEST(Codec, TextIsValidUtf8OnlyWhenEveryCharacterIsWhole) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool valid;
+    } cases[] = {{"ascii", "<a>MA==</a>", true},
+                 {"twoThreeFour", "\xc3\xa9 \xe5\x86\x8d \xf0\x9f\x90\x9f", true},
+                 {"empty", "", true},
+                 {"endsInsideACharacter", "<a>\xe5", false},
+                 {"endsInsideAFourByteOne", "\xf0\x9f\x90", false},
+                 {"strayContinuation",
+                  "a\x80"
+                  "b",
+                  false},
+                 {"overlong", "\xc0\xaf", false},
+                 {"surrogate", "\xed\xa0\x80", false},
+                 {"beyondUnicode", "\xf4\x90\x80\x80", false},
+                 {"nul", std::string("a\0b", 3), false},
+                 {"latin1", "caf\xe9", false}};
+    for (const Case& c : cases) EXPECT_EQ(isValidUtf8(c.bytes), c.valid) << c.name;
 }
 
 TEST_F(SaveTest, AtomicWriteReplacesTheFileOrLeavesTheOldOne) {
@@ -52,26 +99,39 @@ TEST_F(SaveTest, AtomicWriteReplacesTheFileOrLeavesTheOldOne) {
     EXPECT_FALSE(writeFileAtomically(data.file("missing-folder/doc.xml"), "x"));
 }
 
+// A temporary that cannot be written (a folder stands in its place) keeps both old files.
+TEST_F(SaveTest, APairIsWrittenWholeOrNotAtAll) {
+    for (const std::string& blocked : {std::string("b.xml.tmp"), std::string("a.xml.tmp")}) {
+        writeFile(data.file("a.xml"), "old a");
+        writeFile(data.file("b.xml"), "old b");
+        std::filesystem::create_directory(data.file(blocked));
+        EXPECT_FALSE(writeFilesAtomically({{data.file("a.xml"), "new a"}, {data.file("b.xml"), "new b"}}));
+        EXPECT_EQ(readFile(data.file("a.xml")), "old a") << blocked;
+        EXPECT_EQ(readFile(data.file("b.xml")), "old b") << blocked;
+        std::filesystem::remove(data.file(blocked));
+        EXPECT_FALSE(fileExists(data.file("a.xml.tmp")) || fileExists(data.file("b.xml.tmp"))) << blocked;
+    }
+    EXPECT_TRUE(writeFilesAtomically({{data.file("a.xml"), "new a"}, {data.file("b.xml"), "new b"}}));
+    EXPECT_EQ(readFile(data.file("a.xml")) + readFile(data.file("b.xml")), "new anew b");
+}
+
 TEST_F(SaveTest, FirstStartInstallsBothAndTheMergeChangesNothing) {
     ASSERT_TRUE(installDocument(kSaveFileName));
     ASSERT_TRUE(installDocument(kPermanentFileName));
     ASSERT_TRUE(mergePermanentIntoSave());
-    TiXmlDocument save;
+    savestore::Document save;
     ASSERT_TRUE(loadDocument(save, savePath()));
-    TiXmlDocument expected;
-    expected.Parse(shell_testing::saveTemplate().c_str());
-    TiXmlPrinter a, b;
-    save.Accept(&a);
-    expected.Accept(&b);
-    EXPECT_EQ(a.Str(), b.Str());
+    savestore::Document expected;
+    ASSERT_TRUE(parseDocument(expected, shell_testing::saveTemplate()));
+    EXPECT_EQ(printDocument(save), printDocument(expected));
     EXPECT_TRUE(fileExists(permanentPath()));
 }
 
 TEST_F(SaveTest, LaterStartBringsEveryDurableValueBack) {
     writeFile(permanentPath(), shell_testing::permanentTemplate());
-    TiXmlDocument permanent;
+    savestore::Document permanent;
     ASSERT_TRUE(loadDocument(permanent, permanentPath()));
-    TiXmlElement* root = permanent.RootElement();
+    savestore::Element* root = permanent.RootElement();
     writeNumber(child(child(root, "TotalData"), "ALLTotalCoin"), 1234);
     setAttributeText(child(root, "PTLevel"), "isSelected", "false");
     setAttributeText(child(root, "CLLevel"), "isSelected", "true");
@@ -80,31 +140,31 @@ TEST_F(SaveTest, LaterStartBringsEveryDurableValueBack) {
     setAttributeText(child(root, "NLCLevel"), "isUsed", "true");
     child(root, "TaskData")->FirstChildElement()->NextSiblingElement()->SetAttribute("isHav", "dHJ1ZQ==");
     child(root, "AchieveData")->FirstChildElement()->SetAttribute("isHaved", "dHJ1ZQ==");
-    ASSERT_TRUE(saveDocument(permanent));
+    ASSERT_TRUE(saveDocument(permanent, permanentPath()));
     writeFile(savePath(), "<Save><stale/></Save>");
 
     ASSERT_TRUE(installDocument(kSaveFileName));
     ASSERT_TRUE(installDocument(kPermanentFileName));  // present: left alone
     ASSERT_TRUE(mergePermanentIntoSave());
 
-    TiXmlDocument save;
+    savestore::Document save;
     ASSERT_TRUE(loadDocument(save, savePath()));
-    TiXmlElement* s = save.RootElement();
+    savestore::Element* s = save.RootElement();
     EXPECT_EQ(readNumber(child(child(s, "TotalSingle"), "ALLTotalCoin")), 1234);
     EXPECT_EQ(attributeText(child(s, "PTLevel"), "isSelected"), "false");
     EXPECT_EQ(attributeText(child(s, "CLLevel"), "isSelected"), "true");
     EXPECT_EQ(attributeNumber(child(s, "CLLevel"), "sefLevel"), 3);
     EXPECT_EQ(attributeNumber(child(s, "SCFLevel"), "sefLevel"), 2);
     EXPECT_EQ(attributeText(child(s, "NLCLevel"), "isUsed"), "true");
-    TiXmlElement* task = child(s, "RWTX")->FirstChildElement();
+    savestore::Element* task = child(s, "RWTX")->FirstChildElement();
     EXPECT_EQ(attributeText(task, "isHav"), "false");
     EXPECT_EQ(attributeText(task->NextSiblingElement(), "isHav"), "true");
     EXPECT_EQ(attributeText(child(s, "CJTX")->FirstChildElement(), "isHaved"), "true");
     EXPECT_EQ(text(child(child(s, "ONCEAGINSCENE"), "MORE")), "再来") << "captions come from the template";
 }
 
-TEST_F(SaveTest, ListsOfOtherLengthsArePairedByPosition) {
-    // Durable list one shorter: the last durable counter (AllTotalSMKS) keeps the template's value.
+TEST_F(SaveTest, CountersPairByNameAndListsOfOtherLengthsByPosition) {
+    // Durable list one shorter: the missing counter (AllTotalSMKS) keeps the template's value.
     // Task and achievement lists shorter: the extra entries keep theirs.
     std::string shorter = shell_testing::permanentTemplate(3, 2, 1);
     for (std::string from = "ZmFsc2U=", to = "dHJ1ZQ=="; shorter.find(from) != std::string::npos;)
@@ -115,27 +175,60 @@ TEST_F(SaveTest, ListsOfOtherLengthsArePairedByPosition) {
     writeFile(permanentPath(), shorter);
     ASSERT_TRUE(installDocument(kSaveFileName));
     ASSERT_TRUE(mergePermanentIntoSave());
-    TiXmlDocument save;
+    savestore::Document save;
     ASSERT_TRUE(loadDocument(save, savePath()));
-    TiXmlElement* totals = child(save.RootElement(), "TotalSingle");
+    savestore::Element* totals = child(save.RootElement(), "TotalSingle");
     EXPECT_EQ(readNumber(child(totals, "ALLTotalCoin")), 7);
     EXPECT_EQ(readNumber(child(totals, "AllTotalSMKS")), 0);
     std::vector<std::string> tasks;
-    for (TiXmlElement* t = child(save.RootElement(), "RWTX")->FirstChildElement(); t; t = t->NextSiblingElement())
+    for (savestore::Element* t = child(save.RootElement(), "RWTX")->FirstChildElement(); t;
+         t = t->NextSiblingElement())
         tasks.push_back(attributeText(t, "isHav"));
     EXPECT_EQ(tasks, (std::vector<std::string>{"true", "true", "false", "false"}));
 
-    // Durable list longer: the extra values run on into the per-run counters.
+    // Durable list longer: the extra counter has no partner and runs into nothing.
     writeFile(permanentPath(), shell_testing::permanentTemplate(4));
     ASSERT_TRUE(installDocument(kSaveFileName));
-    TiXmlDocument longer;
+    savestore::Document longer;
     ASSERT_TRUE(loadDocument(longer, permanentPath()));
-    TiXmlElement* last = child(longer.RootElement(), "TotalData")->LastChild()->ToElement();
-    writeNumber(last, 55);
-    ASSERT_TRUE(saveDocument(longer));
+    writeNumber(child(child(longer.RootElement(), "TotalData"), "c3"), 55);
+    writeNumber(child(child(longer.RootElement(), "TotalData"), "AllTotalSMKS"), 9);
+    ASSERT_TRUE(saveDocument(longer, permanentPath()));
     ASSERT_TRUE(mergePermanentIntoSave());
     ASSERT_TRUE(loadDocument(save, savePath()));
-    EXPECT_EQ(readNumber(child(child(save.RootElement(), "TotalSingle"), "CurrentScore")), 55);
+    totals = child(save.RootElement(), "TotalSingle");
+    EXPECT_EQ(readNumber(child(totals, "CurrentScore")), 0);
+    EXPECT_EQ(readNumber(child(totals, "AllTotalSMKS")), 9);
+}
+
+// The packaged templates with PermanentData.xml's first counter removed: each of the other 30
+// keeps its own value.
+TEST_F(SaveTest, ACounterMissingFromPermanentDataMovesNoOther) {
+    for (const char* name : {kSaveFileName, kPermanentFileName})
+        writeFile(package.file(name), readFile(std::string(DOVRAKEL_SOURCE_DIR "/Resources/") + name));
+    ASSERT_TRUE(installDocument(kPermanentFileName));
+    savestore::Document permanent;
+    ASSERT_TRUE(loadDocument(permanent, permanentPath()));
+    savestore::Element* list = child(permanent.RootElement(), "TotalData");
+    std::vector<std::string> names;
+    int value = 100;
+    for (savestore::Element* c = list->FirstChildElement(); c; c = c->NextSiblingElement()) {
+        names.push_back(c->Name());
+        writeNumber(c, value++);
+    }
+    ASSERT_EQ(names.size(), 31u);
+    list->DeleteChild(list->FirstChildElement());
+    ASSERT_TRUE(saveDocument(permanent, permanentPath()));
+
+    ASSERT_TRUE(installDocument(kSaveFileName));
+    ASSERT_TRUE(mergePermanentIntoSave());
+    savestore::Document save;
+    ASSERT_TRUE(loadDocument(save, savePath()));
+    savestore::Element* totals = child(save.RootElement(), "TotalSingle");
+    EXPECT_EQ(readNumber(child(totals, names[0].c_str())), 0) << "the template's value";
+    for (std::size_t i = 1; i < names.size(); ++i)
+        EXPECT_EQ(readNumber(child(totals, names[i].c_str())), 100 + static_cast<int>(i)) << names[i];
+    EXPECT_EQ(readNumber(child(totals, "CurrentFHtimes")), 0) << "per-run counters are not durable";
 }
 
 TEST_F(SaveTest, MissingAttributesInPermanentDataKeepTheTemplatesValues) {
@@ -144,7 +237,7 @@ TEST_F(SaveTest, MissingAttributesInPermanentDataKeepTheTemplatesValues) {
     writeFile(permanentPath(), p);
     ASSERT_TRUE(installDocument(kSaveFileName));
     ASSERT_TRUE(mergePermanentIntoSave());
-    TiXmlDocument save;
+    savestore::Document save;
     ASSERT_TRUE(loadDocument(save, savePath()));
     EXPECT_EQ(attributeText(child(save.RootElement(), "FYLevel"), "isUsed"), "false");
     EXPECT_EQ(attributeNumber(child(save.RootElement(), "FYLevel"), "Totallevle"), 2);
@@ -155,12 +248,143 @@ TEST_F(SaveTest, UnreadablePermanentDataIsSetAsideAndReplacedByTheTemplate) {
         writeFile(permanentPath(), broken);
         ASSERT_TRUE(installDocument(kSaveFileName));
         ASSERT_TRUE(mergePermanentIntoSave()) << "broken: '" << broken << "'";
-        TiXmlDocument permanent;
+        savestore::Document permanent;
         EXPECT_TRUE(loadDocument(permanent, permanentPath()));
     }
     EXPECT_EQ(readFile(permanentPath() + ".bad"), "") << "the first broken file is kept";
     EXPECT_EQ(readFile(permanentPath() + ".bad.1"), shell_testing::permanentTemplate().substr(0, 200))
         << "and the second does not overwrite it";
+}
+
+// ---------------------------------------------------------------- starts with unreadable documents
+
+// What can stand where a document should be, and cannot be read.
+struct BadDocument {
+    const char* name;
+    enum Kind { Folder, Fifo, Bytes } kind;
+    std::string bytes;
+};
+
+std::vector<BadDocument> badDocuments(const std::string& intact) {
+    return {{"folder", BadDocument::Folder, ""},
+            {"fifo", BadDocument::Fifo, ""},
+            {"truncatedUtf8", BadDocument::Bytes,
+             readFile(DOVRAKEL_SOURCE_DIR "/tests/shell/fixtures/PermanentData-truncated-utf8-overread.xml")},
+            {"empty", BadDocument::Bytes, ""},
+            {"garbage", BadDocument::Bytes, "\x01\x02 not <xml"},
+            {"noRootElement", BadDocument::Bytes, "<?xml version=\"1.0\"?>\n<!-- nothing -->\n"},
+            {"twoBytesCut", BadDocument::Bytes, intact.substr(0, intact.size() - 2)}};
+}
+
+void putBad(const BadDocument& bad, const std::string& path) {
+    std::filesystem::remove(path);
+    if (bad.kind == BadDocument::Folder) {
+        std::filesystem::create_directory(path);
+        writeFile(path + "/inside", "kept");
+    } else if (bad.kind == BadDocument::Fifo) {
+        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    } else {
+        writeFile(path, bad.bytes);
+    }
+}
+
+// The bad thing stands untouched at `path`.
+bool isKept(const BadDocument& bad, const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) return false;
+    if (bad.kind == BadDocument::Folder) return S_ISDIR(info.st_mode) && readFile(path + "/inside") == "kept";
+    if (bad.kind == BadDocument::Fifo) return S_ISFIFO(info.st_mode);
+    return S_ISREG(info.st_mode) && readFile(path) == bad.bytes;
+}
+
+class UnreadableStart : public SaveTest {
+protected:
+    // A start, then play that leaves 1234 coins, the fourth submarine chosen and the second task done.
+    void playedBefore(const std::string& folder) {
+        std::filesystem::create_directory(folder);
+        XMLRources = folder;
+        ASSERT_TRUE(installAndMergeDocuments());
+        savestore::Document save, permanent;
+        ASSERT_TRUE(loadDocument(save, savePath()));
+        ASSERT_TRUE(loadDocument(permanent, permanentPath()));
+        writeNumber(child(child(save.RootElement(), "TotalSingle"), "ALLTotalCoin"), 1234);
+        writeNumber(child(child(permanent.RootElement(), "TotalData"), "ALLTotalCoin"), 1234);
+        for (savestore::Document* d : {&save, &permanent})
+            setAttributeText(child(d->RootElement(), "CLLevel"), "isSelected", "true");
+        setAttributeText(child(save.RootElement(), "RWTX")->FirstChildElement()->NextSiblingElement(),
+                         "isHav", "true");
+        setAttributeText(
+            child(permanent.RootElement(), "TaskData")->FirstChildElement()->NextSiblingElement(), "isHav",
+            "true");
+        ASSERT_TRUE(saveBothDocuments(save, permanent));
+    }
+    std::string savePath() const { return getXMLfilePath(kSaveFileName); }
+    std::string permanentPath() const { return getXMLfilePath(kPermanentFileName); }
+    // The values of the play above, or of the template, in both documents.
+    void expectValues(bool played, const std::string& where) {
+        savestore::Document save, permanent;
+        ASSERT_TRUE(loadDocument(save, savePath())) << where;
+        ASSERT_TRUE(loadDocument(permanent, permanentPath())) << where;
+        EXPECT_EQ(readNumber(child(child(save.RootElement(), "TotalSingle"), "ALLTotalCoin")),
+                  played ? 1234 : 0)
+            << where;
+        EXPECT_EQ(readNumber(child(child(permanent.RootElement(), "TotalData"), "ALLTotalCoin")),
+                  played ? 1234 : 0)
+            << where;
+        EXPECT_EQ(attributeText(child(save.RootElement(), "CLLevel"), "isSelected"),
+                  played ? "true" : "false")
+            << where;
+        EXPECT_EQ(attributeText(child(save.RootElement(), "RWTX")->FirstChildElement()->NextSiblingElement(),
+                                "isHav"),
+                  played ? "true" : "false")
+            << where;
+    }
+};
+
+TEST_F(UnreadableStart, LostPermanentDataIsRebuiltFromThePreviousSaveFile) {
+    for (const BadDocument& bad : badDocuments(shell_testing::permanentTemplate())) {
+        playedBefore(data.file(bad.name));
+        putBad(bad, permanentPath());
+        EXPECT_TRUE(installAndMergeDocuments()) << bad.name;
+        expectValues(true, bad.name);
+        EXPECT_TRUE(isKept(bad, permanentPath() + ".bad")) << bad.name;
+    }
+}
+
+TEST_F(UnreadableStart, AnUnreadableSaveFileIsSetAsideAndReinstalled) {
+    for (const BadDocument& bad : badDocuments(shell_testing::saveTemplate())) {
+        playedBefore(data.file(bad.name));
+        putBad(bad, savePath());
+        EXPECT_TRUE(installAndMergeDocuments()) << bad.name;
+        expectValues(true, bad.name);
+        EXPECT_TRUE(isKept(bad, savePath() + ".bad")) << bad.name;
+    }
+}
+
+TEST_F(UnreadableStart, WithBothUnreadableTheTemplateStartsAndEveryBadFileIsKept) {
+    for (const BadDocument& bad : badDocuments(shell_testing::saveTemplate())) {
+        playedBefore(data.file(bad.name));
+        for (const char* suffix : {".bad", ".bad.1"}) {
+            putBad(bad, savePath());
+            putBad(bad, permanentPath());
+            EXPECT_TRUE(installAndMergeDocuments()) << bad.name;
+            expectValues(false, bad.name);
+            EXPECT_TRUE(isKept(bad, savePath() + suffix)) << bad.name << suffix;
+            EXPECT_TRUE(isKept(bad, permanentPath() + suffix)) << bad.name << suffix;
+        }
+        EXPECT_TRUE(isKept(bad, permanentPath() + ".bad")) << bad.name << ": never overwritten";
+    }
+}
+
+TEST_F(SaveTest, TemporariesLeftByAStoppedSaveAreRemovedAtStart) {
+    ASSERT_TRUE(installAndMergeDocuments());
+    const std::string permanent = readFile(permanentPath());
+    for (const std::string& path : {savePath(), permanentPath()})
+        writeFile(path + ".tmp", permanent.substr(0, 100));
+    ASSERT_TRUE(installAndMergeDocuments());
+    EXPECT_FALSE(fileExists(savePath() + ".tmp"));
+    EXPECT_FALSE(fileExists(permanentPath() + ".tmp"));
+    EXPECT_EQ(readFile(permanentPath()), permanent);
 }
 
 TEST_F(SaveTest, InstallWithoutATemplateOrAFolderLeavesWhatIsThere) {

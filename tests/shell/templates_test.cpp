@@ -1,7 +1,7 @@
 // The two packaged save-document templates: every screen reads them unchecked, and the start-up merge
 // pairs their lists by position, so their structure, encodings and starting state are checked here.
 #include <gtest/gtest.h>
-#include <tinyxml.h>
+#include <tinyxml2.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -102,12 +102,12 @@ bool isDecimal(const std::string& text) {
     return text.size() - start == 1 || text[start] != '0';
 }
 
-std::string textOf(const TiXmlElement* element) {
+std::string textOf(const tinyxml2::XMLElement* element) {
     const char* text = element ? element->GetText() : nullptr;
     return text ? text : "";
 }
 
-std::string attribute(const TiXmlElement* element, const char* name) {
+std::string attribute(const tinyxml2::XMLElement* element, const char* name) {
     const char* value = element ? element->Attribute(name) : nullptr;
     return value ? value : "";
 }
@@ -127,27 +127,28 @@ long number(const std::string& stored) {
     return std::stol(decoded);
 }
 
-TiXmlElement* child(TiXmlElement* parent, const std::string& name) {
+tinyxml2::XMLElement* child(tinyxml2::XMLElement* parent, const std::string& name) {
     return parent ? parent->FirstChildElement(name.c_str()) : nullptr;
 }
 
-std::vector<TiXmlElement*> children(TiXmlElement* parent) {
-    std::vector<TiXmlElement*> out;
+std::vector<tinyxml2::XMLElement*> children(tinyxml2::XMLElement* parent) {
+    std::vector<tinyxml2::XMLElement*> out;
     if (!parent) return out;
-    for (TiXmlElement* e = parent->FirstChildElement(); e; e = e->NextSiblingElement()) out.push_back(e);
+    for (tinyxml2::XMLElement* e = parent->FirstChildElement(); e; e = e->NextSiblingElement())
+        out.push_back(e);
     return out;
 }
 
-std::vector<std::string> names(const std::vector<TiXmlElement*>& elements) {
+std::vector<std::string> names(const std::vector<tinyxml2::XMLElement*>& elements) {
     std::vector<std::string> out;
-    for (const TiXmlElement* e : elements) out.push_back(e->Value());
+    for (const tinyxml2::XMLElement* e : elements) out.push_back(e->Value());
     return out;
 }
 
 /// The level children of a submarine or attribute element, by decoded id.
-std::map<long, TiXmlElement*> levels(TiXmlElement* element) {
-    std::map<long, TiXmlElement*> out;
-    for (TiXmlElement* level : children(element)) {
+std::map<long, tinyxml2::XMLElement*> levels(tinyxml2::XMLElement* element) {
+    std::map<long, tinyxml2::XMLElement*> out;
+    for (tinyxml2::XMLElement* level : children(element)) {
         EXPECT_STREQ(level->Value(), "level");
         EXPECT_TRUE(out.emplace(number(attribute(level, "id")), level).second)
             << element->Value() << " repeats a level id";
@@ -155,7 +156,7 @@ std::map<long, TiXmlElement*> levels(TiXmlElement* element) {
     return out;
 }
 
-long levelNumber(TiXmlElement* level, const char* name) {
+long levelNumber(tinyxml2::XMLElement* level, const char* name) {
     return number(textOf(child(level, name)));
 }
 
@@ -173,36 +174,35 @@ bool isEnglish(const std::string& text) {
 class TemplatesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(save_.LoadFile((kResources / "comvarneskdovrakel.xml").string()))
-            << "save template: " << save_.ErrorDesc();
-        ASSERT_TRUE(permanent_.LoadFile((kResources / "PermanentData.xml").string()))
-            << "PermanentData template: " << permanent_.ErrorDesc();
+        ASSERT_EQ(save_.LoadFile((kResources / "comvarneskdovrakel.xml").c_str()), tinyxml2::XML_SUCCESS)
+            << "save template: " << save_.ErrorStr();
+        ASSERT_EQ(permanent_.LoadFile((kResources / "PermanentData.xml").c_str()), tinyxml2::XML_SUCCESS)
+            << "PermanentData template: " << permanent_.ErrorStr();
         save = save_.RootElement();
         permanent = permanent_.RootElement();
         ASSERT_NE(save, nullptr);
         ASSERT_NE(permanent, nullptr);
     }
 
-    TiXmlElement* save = nullptr;
-    TiXmlElement* permanent = nullptr;
+    tinyxml2::XMLElement* save = nullptr;
+    tinyxml2::XMLElement* permanent = nullptr;
 
 private:
-    TiXmlDocument save_;
-    TiXmlDocument permanent_;
+    tinyxml2::XMLDocument save_;
+    tinyxml2::XMLDocument permanent_;
 };
 
 // ---------------------------------------------------------------- structure
 
 TEST_F(TemplatesTest, BothTemplatesDeclareUtf8) {
-    for (TiXmlElement* root : {save, permanent}) {
-        const TiXmlDeclaration* declaration = root->GetDocument()->FirstChild()->ToDeclaration();
+    for (tinyxml2::XMLElement* root : {save, permanent}) {
+        const tinyxml2::XMLDeclaration* declaration = root->GetDocument()->FirstChild()->ToDeclaration();
         ASSERT_NE(declaration, nullptr);
-        EXPECT_STREQ(declaration->Version(), "1.0");
-        EXPECT_STREQ(declaration->Encoding(), "UTF-8");
+        EXPECT_STREQ(declaration->Value(), "xml version=\"1.0\" encoding=\"UTF-8\"");
     }
 }
 
-TEST_F(TemplatesTest, CountersStandInTheOrderTheMergePairsThem) {
+TEST_F(TemplatesTest, CountersStandInTheSameOrderInBothTemplates) {
     std::vector<std::string> single = kDurableCounters;
     single.insert(single.end(), kPerRunCounters.begin(), kPerRunCounters.end());
     EXPECT_EQ(names(children(child(save, "TotalSingle"))), single);
@@ -215,14 +215,14 @@ TEST_F(TemplatesTest, TaskAndAchievementListsPairByPosition) {
     ASSERT_EQ(tasks.size(), std::size_t(kTaskCount));
     EXPECT_EQ(taskFlags.size(), tasks.size());
     std::vector<long> types;
-    for (TiXmlElement* task : tasks) {
+    for (tinyxml2::XMLElement* task : tasks) {
         EXPECT_STREQ(task->Value(), "task");
         types.push_back(number(attribute(task, "id")));
     }
     std::sort(types.begin(), types.end());
     for (int type = 1; type <= kTaskCount; ++type)
         EXPECT_EQ(types[type - 1], type) << "every task type appears once";
-    for (TiXmlElement* flag : taskFlags) EXPECT_NE(flag->Attribute("isHav"), nullptr);
+    for (tinyxml2::XMLElement* flag : taskFlags) EXPECT_NE(flag->Attribute("isHav"), nullptr);
 
     const auto achievements = children(child(save, "CJTX"));
     const auto grants = children(child(permanent, "AchieveData"));
@@ -232,15 +232,15 @@ TEST_F(TemplatesTest, TaskAndAchievementListsPairByPosition) {
         EXPECT_STREQ(achievements[i]->Value(), "achieve");
         EXPECT_EQ(number(attribute(achievements[i], "id")), i + 1) << "ids ascend from 1";
     }
-    for (TiXmlElement* grant : grants) EXPECT_NE(grant->Attribute("isHaved"), nullptr);
+    for (tinyxml2::XMLElement* grant : grants) EXPECT_NE(grant->Attribute("isHaved"), nullptr);
 }
 
 TEST_F(TemplatesTest, TasksAndAchievementsCarryWhatTheirReadersUse) {
-    for (TiXmlElement* task : children(child(save, "RWTX"))) {
+    for (tinyxml2::XMLElement* task : children(child(save, "RWTX"))) {
         for (const char* name : {"id", "isHav"}) EXPECT_NE(task->Attribute(name), nullptr) << name;
         EXPECT_EQ(names(children(task)), (std::vector<std::string>{"taskString", "taskStringY", "value"}));
     }
-    for (TiXmlElement* achievement : children(child(save, "CJTX"))) {
+    for (tinyxml2::XMLElement* achievement : children(child(save, "CJTX"))) {
         for (const char* name : {"id", "isHaved"}) EXPECT_NE(achievement->Attribute(name), nullptr) << name;
         EXPECT_EQ(names(children(achievement)), (std::vector<std::string>{"label", "labelY"}));
     }
@@ -263,7 +263,7 @@ TEST_F(TemplatesTest, SubmarinesAndAttributesHoldALevelForEveryUpgradeLevel) {
 
     for (const Owner& owner : owners) {
         SCOPED_TRACE(owner.element);
-        TiXmlElement* element = child(save, owner.element);
+        tinyxml2::XMLElement* element = child(save, owner.element);
         ASSERT_NE(element, nullptr);
         for (const std::string& name : owner.attributes)
             EXPECT_NE(element->Attribute(name.c_str()), nullptr) << name;
@@ -278,7 +278,7 @@ TEST_F(TemplatesTest, SubmarinesAndAttributesHoldALevelForEveryUpgradeLevel) {
 
 TEST_F(TemplatesTest, PermanentDataHoldsEveryValueTheMergeCopies) {
     for (const std::string& ship : kShips) {
-        TiXmlElement* element = child(permanent, ship);
+        tinyxml2::XMLElement* element = child(permanent, ship);
         ASSERT_NE(element, nullptr) << ship;
         for (const std::string& name : kShipAttributes)
             EXPECT_NE(element->Attribute(name.c_str()), nullptr) << ship << " " << name;
@@ -293,7 +293,7 @@ TEST_F(TemplatesTest, PermanentDataHoldsEveryValueTheMergeCopies) {
 
 TEST_F(TemplatesTest, SaveFileHoldsEveryCaptionTheScreensShow) {
     for (const auto& [group, captions] : kCaptions) {
-        TiXmlElement* element = child(save, group);
+        tinyxml2::XMLElement* element = child(save, group);
         ASSERT_NE(element, nullptr) << group;
         for (const std::string& caption : captions) {
             const std::string text = textOf(child(element, caption));
@@ -305,18 +305,19 @@ TEST_F(TemplatesTest, SaveFileHoldsEveryCaptionTheScreensShow) {
 
 TEST_F(TemplatesTest, EveryValueElementHoldsText) {
     // Writers replace the value of an element's first child node, so no value element may be empty.
-    std::vector<TiXmlElement*> pending = {save, child(permanent, "TotalData")};
+    std::vector<tinyxml2::XMLElement*> pending = {save, child(permanent, "TotalData")};
     while (!pending.empty()) {
-        TiXmlElement* element = pending.back();
+        tinyxml2::XMLElement* element = pending.back();
         pending.pop_back();
         const auto inner = children(element);
         if (!inner.empty()) {
             pending.insert(pending.end(), inner.begin(), inner.end());
             continue;
         }
-        const TiXmlNode* first = element->FirstChild();
+        const tinyxml2::XMLNode* first = element->FirstChild();
         EXPECT_TRUE(first && first->ToText() && !std::string(first->Value()).empty())
-            << "<" << element->Value() << "> under <" << element->Parent()->Value() << "> has no text";
+            << "<" << element->Value() << "> under <" << element->Parent()->ToElement()->Name()
+            << "> has no text";
     }
 }
 
@@ -345,15 +346,16 @@ TEST_F(TemplatesTest, EveryStoredValueDecodesAsItsEncodingSays) {
         }
     };
 
-    for (TiXmlElement* root : {save, permanent}) {
-        std::vector<TiXmlElement*> pending = {root};
+    for (tinyxml2::XMLElement* root : {save, permanent}) {
+        std::vector<tinyxml2::XMLElement*> pending = {root};
         while (!pending.empty()) {
-            TiXmlElement* element = pending.back();
+            tinyxml2::XMLElement* element = pending.back();
             pending.pop_back();
             const std::string name = element->Value();
-            const std::string parent = element->Parent()->Value();
+            const tinyxml2::XMLElement* above = element->Parent()->ToElement();
+            const std::string parent = above ? above->Name() : "";
             const std::string where = parent + "/" + name;
-            for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
+            for (const tinyxml2::XMLAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
                 const auto known = attributes.find(a->Name());
                 if (known == attributes.end())
                     ADD_FAILURE() << where << " has an attribute nobody reads: " << a->Name();
@@ -377,11 +379,11 @@ TEST_F(TemplatesTest, EveryStoredValueDecodesAsItsEncodingSays) {
 TEST_F(TemplatesTest, BothTemplatesStartAFreshGame) {
     for (auto [root, counters] : {std::pair{save, "TotalSingle"}, std::pair{permanent, "TotalData"}}) {
         SCOPED_TRACE(root->Value());
-        for (TiXmlElement* counter : children(child(root, counters)))
+        for (tinyxml2::XMLElement* counter : children(child(root, counters)))
             EXPECT_EQ(number(textOf(counter)), std::string(counter->Value()) == "Totallevel" ? 1 : 0)
                 << counter->Value();
         for (std::size_t i = 0; i < kShips.size(); ++i) {
-            TiXmlElement* ship = child(root, kShips[i]);
+            tinyxml2::XMLElement* ship = child(root, kShips[i]);
             const std::string owned = i == 0 ? "true" : "false";
             EXPECT_EQ(word(attribute(ship, "isSelected")), owned) << kShips[i];
             EXPECT_EQ(word(attribute(ship, "isUsed")), owned) << kShips[i];
@@ -393,12 +395,13 @@ TEST_F(TemplatesTest, BothTemplatesStartAFreshGame) {
         for (const char* name : {"NLCLevel", "XYXLevel", "SCFLevel"})
             EXPECT_EQ(number(attribute(child(root, name), "sefLevel")), 0) << name;
     }
-    for (TiXmlElement* task : children(child(save, "RWTX")))
+    for (tinyxml2::XMLElement* task : children(child(save, "RWTX")))
         EXPECT_EQ(word(attribute(task, "isHav")), "false");
-    for (TiXmlElement* task : children(child(permanent, "TaskData")))
+    for (tinyxml2::XMLElement* task : children(child(permanent, "TaskData")))
         EXPECT_EQ(word(attribute(task, "isHav")), "false");
-    for (TiXmlElement* a : children(child(save, "CJTX"))) EXPECT_EQ(word(attribute(a, "isHaved")), "false");
-    for (TiXmlElement* a : children(child(permanent, "AchieveData")))
+    for (tinyxml2::XMLElement* a : children(child(save, "CJTX")))
+        EXPECT_EQ(word(attribute(a, "isHaved")), "false");
+    for (tinyxml2::XMLElement* a : children(child(permanent, "AchieveData")))
         EXPECT_EQ(word(attribute(a, "isHaved")), "false");
 }
 
@@ -500,7 +503,7 @@ TEST_F(TemplatesTest, TaskGoalsMatchTheEvaluatorThresholds) {
         1000,  2000,  3,   750,   500,  10,   5000, 5,     10,    5000,  4,    2000,  1000, 50,   5,    5,
         8000,  2000,  15,  10000, 2000, 5,    2500, 10000, 5,     3000,  2000, 20,    5000, 20,   75,   20000,
         20000, 20000, 100, 5,     8000, 40,   30,   30000, 50000, 50000, 8,    50000, 10000};
-    for (TiXmlElement* task : children(child(save, "RWTX"))) {
+    for (tinyxml2::XMLElement* task : children(child(save, "RWTX"))) {
         const long type = number(attribute(task, "id"));
         ASSERT_GE(type, 1);
         ASSERT_LE(type, kTaskCount);
@@ -509,13 +512,13 @@ TEST_F(TemplatesTest, TaskGoalsMatchTheEvaluatorThresholds) {
 }
 
 TEST_F(TemplatesTest, TextsComeInChineseAndEnglish) {
-    std::vector<std::pair<TiXmlElement*, std::pair<const char*, const char*>>> texts;
-    for (TiXmlElement* task : children(child(save, "RWTX")))
+    std::vector<std::pair<tinyxml2::XMLElement*, std::pair<const char*, const char*>>> texts;
+    for (tinyxml2::XMLElement* task : children(child(save, "RWTX")))
         texts.push_back({task, {"taskString", "taskStringY"}});
-    for (TiXmlElement* a : children(child(save, "CJTX"))) texts.push_back({a, {"label", "labelY"}});
+    for (tinyxml2::XMLElement* a : children(child(save, "CJTX"))) texts.push_back({a, {"label", "labelY"}});
     for (const char* owner : {"PTLevel", "FYLevel", "HJLevel", "CLLevel", "FHLevel", "SZLevel", "NLCLevel",
                               "XYXLevel", "SCFLevel"})
-        for (TiXmlElement* level : children(child(save, owner)))
+        for (tinyxml2::XMLElement* level : children(child(save, owner)))
             texts.push_back({level, {"effect", "effectY"}});
     for (const auto& [element, pair] : texts) {
         const std::string chinese = textOf(child(element, pair.first));

@@ -37,7 +37,7 @@ esc() {
 }
 
 # ------------------------------------------------------------------ counters
-# The 31 durable counters, in the order the start-up merge pairs TotalData with TotalSingle.
+# The 31 durable counters, in the same order in TotalData and TotalSingle (the merge pairs them by name).
 DURABLE=(
     LJTotalFHTimes LJTotalGetFHZTimes LJTotalGetCLTimes LJTotalGetBXTimes LJTotalGetZTQTimes LJTotalZSW
     HighGetCoin HighScore HighScoreCoin ALLTotalSCore ALLTotalSpace ALLTotalCoin AllTotalSMKS TotalDianshu

@@ -23,13 +23,25 @@ struct Job {
     std::string url;
     long connectTimeout;
     long totalTimeout;
+    std::size_t maxBodySize;
     OwnerToken owner;
 };
 
+struct BodySink {
+    std::vector<char>* body;
+    std::size_t limit;  // 0: none
+    bool overLimit = false;
+};
+
 size_t appendBody(char* data, size_t size, size_t count, void* userdata) {
-    auto* body = static_cast<std::vector<char>*>(userdata);
-    body->insert(body->end(), data, data + size * count);
-    return size * count;
+    auto* sink = static_cast<BodySink*>(userdata);
+    const size_t n = size * count;
+    if (sink->limit > 0 && n > sink->limit - sink->body->size()) {
+        sink->overLimit = true;
+        return 0;  // curl stops the transfer with a write error
+    }
+    sink->body->insert(sink->body->end(), data, data + n);
+    return n;
 }
 
 int abortWhenCancelled(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -108,8 +120,12 @@ struct HttpClient::Worker {
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, job.connectTimeout);
         curl_easy_setopt(easy, CURLOPT_TIMEOUT, job.totalTimeout);
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+        // curl's defaults, spelled out: https checks the server's certificate and its name.
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        BodySink sink{&response.body_, job.maxBodySize};
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &response.body_);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
         curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, abortWhenCancelled);
         curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &cancelled);
@@ -133,8 +149,12 @@ struct HttpClient::Worker {
 
         response.statusCode_ = status;
         response.succeed_ = result == CURLE_OK && status >= 200 && status < 300;
-        if (result != CURLE_OK)
+        if (sink.overLimit) {
+            response.body_.clear();
+            response.errorText_ = "body longer than " + std::to_string(job.maxBodySize) + " bytes";
+        } else if (result != CURLE_OK) {
             response.errorText_ = errorBuffer[0] ? errorBuffer : curl_easy_strerror(result);
+        }
         return response;
     }
 };
@@ -172,7 +192,8 @@ void HttpClient::send(HttpRequest* request) {
     inFlight_[id] = request;
     {
         std::lock_guard<std::mutex> lock(worker_->mutex);
-        worker_->jobs.push_back(Job{id, request->url(), connectTimeout_, totalTimeout_, worker_->owner});
+        worker_->jobs.push_back(
+            Job{id, request->url(), connectTimeout_, totalTimeout_, request->maxBodySize(), worker_->owner});
     }
     worker_->wake.notify_one();
 }

@@ -120,6 +120,36 @@ TEST_F(HttpClientTest, StatusSuccessAndBodyAreDelivered) {
     EXPECT_EQ(HttpClient::instance().pendingCount(), 0u);
 }
 
+TEST_F(HttpClientTest, ABodyLongerThanTheRequestsLimitFailsWithoutABody) {
+    struct Case {
+        const char* name;
+        std::size_t limit;
+        std::size_t length;
+        bool expectedSucceed;
+    } cases[] = {{"atTheLimit", 8, 8, true},
+                 {"oneOver", 8, 9, false},
+                 {"farOver", 1024, 1 << 20, false},
+                 {"noLimit", 0, 1 << 20, true}};
+    for (const Case& c : cases) {
+        const std::string path = std::string("/") + c.name;
+        server.setRoute(path, 200, std::string(c.length, 'x'));
+        received.clear();
+        auto* request = new HttpRequest();
+        request->setUrl(server.url(path));
+        request->setMaxBodySize(c.limit);
+        request->setResponseCallback([this](HttpClient&, const HttpResponse& r) {
+            received.push_back({"", r.request(), r.hasResponse(), r.statusCode(), r.isSucceed(),
+                                std::string(r.body().begin(), r.body().end()), r.errorText(), 0});
+        });
+        HttpClient::instance().send(request);
+        request->release();
+        ASSERT_TRUE(stepUntil([&] { return !received.empty(); })) << c.name;
+        EXPECT_EQ(received[0].succeed, c.expectedSucceed) << c.name;
+        EXPECT_EQ(received[0].body.size(), c.expectedSucceed ? c.length : 0u) << c.name;
+        EXPECT_EQ(received[0].error.empty(), c.expectedSucceed) << c.name;
+    }
+}
+
 TEST_F(HttpClientTest, RefusedConnectionGivesNoResponse) {
     get(HttpClient::instance(), LoopbackHttpServer::refusedUrl(), "refused");
     ASSERT_TRUE(stepUntil([&] { return !received.empty(); }));

@@ -32,11 +32,16 @@ public:
     const std::string& tag() const { return tag_; }
     void setResponseCallback(HttpCallback callback) { callback_ = std::move(callback); }
     const HttpCallback& responseCallback() const { return callback_; }
+    /// The most body bytes wanted (0: any size). A longer body stops the transfer and the request
+    /// fails with no body, whatever the status.
+    void setMaxBodySize(std::size_t bytes) { maxBodySize_ = bytes; }
+    std::size_t maxBodySize() const { return maxBodySize_; }
 
 private:
     std::string url_;
     std::string tag_;
     HttpCallback callback_;
+    std::size_t maxBodySize_ = 0;
 };
 
 /// What came back. A refused connection or a timeout before any status line gives

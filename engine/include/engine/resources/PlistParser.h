@@ -19,8 +19,12 @@ public:
 
     /// The text of a string, integer or real (also of <date> and <data>); "" otherwise.
     const std::string& asString() const { return text_; }
-    /// Numbers, booleans and numeric strings; 0 otherwise.
+    /// A boolean, or a string, integer or real whose number is finite (text without a number reads
+    /// as 0). False for "inf", "nan", numbers too large for a double, arrays and dictionaries.
+    bool isFinite() const;
+    /// Numbers, booleans and numeric strings; 0 otherwise (also for "inf", "nan" and overflow).
     double asDouble() const;
+    /// asDouble() held within the int range and cut to an integer.
     int asInt() const;
     /// <true/>, a non-zero number, or the string "true"; false otherwise.
     bool asBool() const;
@@ -29,6 +33,7 @@ public:
     const PlistValue* find(const std::string& key) const;
     /// The entry's text, or `fallback` when it is missing.
     std::string stringFor(const std::string& key, const std::string& fallback = "") const;
+    /// The entry's number, or `fallback` when it is missing or not finite.
     double doubleFor(const std::string& key, double fallback = 0) const;
     bool boolFor(const std::string& key, bool fallback = false) const;
 
