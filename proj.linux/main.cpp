@@ -13,7 +13,7 @@ namespace {
 
 // Headless runs stay off the network: when and what the publisher's server answers would change
 // their frames. Nothing can listen on port 0, so the request fails at once, on this machine.
-constexpr const char* kOfflineSettingsHost = "127.0.0.1:0";
+constexpr const char* kOfflineSettingsUrl = "http://127.0.0.1:0/gamesetting/dovrakel/config.txt";
 
 // The desktop plays the Java host's part: its CreateFile reports the writable folder.
 class DesktopApp : public AppDelegate {
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
         std::printf("%s", host::hostUsage(argv[0]).c_str());
         return 0;
     }
-    if (options.headless) setRemoteSettingsHost(kOfflineSettingsHost);
+    if (options.headless) setRemoteSettingsUrl(kOfflineSettingsUrl);
     DesktopApp app;
     host::DesktopHost desktop(std::move(options));
     return desktop.run(app);
