@@ -184,7 +184,7 @@ void BgSigle::deal0(const std::string& text1, int number, const std::string& tex
 void BgSigle::deal1() {
     long r = lrand48();
     float f = static_cast<float>(r) / 2147483648.0f;
-    // The top draws round f up to 1 and give 5; they build a passage like 4.
+    // The largest draws come out as 5, which has no builder: they build a passage like 4.
     int kind = std::min(static_cast<int>(3 * f + 2), kLastRandomKind);
     switch (kind) {
         case 2:
@@ -193,7 +193,7 @@ void BgSigle::deal1() {
         case 3:
             deal3();
             break;
-        default:
+        case 4:
             deal4();
             break;
     }
