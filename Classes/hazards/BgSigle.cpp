@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <string_view>
 
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "hazards/BackdropSprite.h"
 #include "shell/RandomUtils.h"
 #include "shell/SaveStore.h"
 #include "shell/VisibleRect.h"
@@ -33,19 +33,19 @@ constexpr const char* kPassageItems[] = {"daoju1.png", "daoju2.png"};
 // fractions of the visible area.
 constexpr const char* kBoardFont = "FZY3JW.ttf";
 constexpr float kBoardFontSize = 32;
-enum class BoardItem { Back, Title, Distance, CoinIcon, Coins };
+// What a board item shows: a frame, or one of the three texts.
+enum class BoardText { None, Caption, Distance, Coins };
 struct BoardPlace {
-    BoardItem item;
+    const char* frame;
+    BoardText text;
     float x, y;  // times W and H
     int z;
 };
 constexpr BoardPlace kBoard[] = {
-    {BoardItem::Back, 0.859f, 0.906f, 2},    {BoardItem::Title, 0.9f, 0.89f, 3},
-    {BoardItem::Distance, 0.92f, 0.819f, 3}, {BoardItem::CoinIcon, 0.92f, 0.764f, 3},
-    {BoardItem::Coins, 0.95f, 0.764f, 3},
+    {"BestBG.png", BoardText::None, 0.859f, 0.906f, 2}, {nullptr, BoardText::Caption, 0.9f, 0.89f, 3},
+    {nullptr, BoardText::Distance, 0.92f, 0.819f, 3},   {"bestJB.png", BoardText::None, 0.92f, 0.764f, 3},
+    {nullptr, BoardText::Coins, 0.95f, 0.764f, 3},
 };
-constexpr const char* kBoardBackFrame = "BestBG.png";
-constexpr const char* kBoardCoinFrame = "bestJB.png";
 
 // Layers within a section.
 constexpr int kStartBaseZ = 1;
@@ -136,16 +136,7 @@ void BgSigle::setsudu(float v) {
 }
 
 engine::Sprite* BgSigle::addContent(const char* name, engine::Vec2 position, int z) {
-    bool isPicture = std::string_view(name).find('/') != std::string_view::npos;
-    engine::Sprite* sprite =
-        isPicture ? engine::Sprite::create(name) : engine::Sprite::createWithSpriteFrameName(name);
-    if (!sprite) return nullptr;
-    // The backdrop keeps its pictures in the texture cache: sections come and go all run long.
-    if (engine::Texture2D* texture = sprite->texture()) texture->setAliasTexParameters();
-    sprite->setAnchorPoint({0, 0});
-    sprite->setPosition(position);
-    addChild(sprite, z);
-    return sprite;
+    return addBackdropSprite(this, name, {0, 0}, position, z, true);
 }
 
 void BgSigle::deal0(const std::string& text1, int number, const std::string& text2) {
@@ -153,31 +144,19 @@ void BgSigle::deal0(const std::string& text1, int number, const std::string& tex
     if (engine::Sprite* base = addContent(kStartBasePicture, {0, 0}, kStartBaseZ))
         sectionWidth = base->contentSize().width;
 
+    const std::string texts[] = {"", text2, text1, itostring(number)};  // by BoardText
     for (const BoardPlace& place : kBoard) {
-        engine::Node* node = nullptr;
-        switch (place.item) {
-            case BoardItem::Back:
-                node = engine::Sprite::createWithSpriteFrameName(kBoardBackFrame);
-                break;
-            case BoardItem::CoinIcon:
-                node = engine::Sprite::createWithSpriteFrameName(kBoardCoinFrame);
-                break;
-            case BoardItem::Title:
-                node = engine::Label::create(text2, kBoardFont, kBoardFontSize);
-                break;
-            case BoardItem::Distance:
-                node = engine::Label::create(text1, kBoardFont, kBoardFontSize);
-                break;
-            case BoardItem::Coins:
-                node = engine::Label::create(itostring(number), kBoardFont, kBoardFontSize);
-                break;
+        const engine::Vec2 at(place.x * size.width, place.y * size.height);
+        if (place.frame) {
+            addBackdropSprite(this, place.frame, {0, 1}, at, place.z, true);
+            continue;
         }
-        if (!node) continue;
-        if (auto* sprite = dynamic_cast<engine::Sprite*>(node))
-            if (engine::Texture2D* texture = sprite->texture()) texture->setAliasTexParameters();
-        node->setAnchorPoint({0, 1});
-        node->setPosition(place.x * size.width, place.y * size.height);
-        addChild(node, place.z);
+        engine::Label* label =
+            engine::Label::create(texts[static_cast<int>(place.text)], kBoardFont, kBoardFontSize);
+        if (!label) continue;
+        label->setAnchorPoint({0, 1});
+        label->setPosition(at);
+        addChild(label, place.z);
     }
 }
 

@@ -6,20 +6,20 @@
 
 #include "engine/actions/ActionsInterval.h"
 #include "engine/scene/Sprite.h"
+#include "hazards/BackdropSprite.h"
 #include "hazards/BgSigle.h"
 #include "run/RunTags.h"
-#include "shell/VisibleRect.h"
 #include "submarine/BodyFollower.h"
 
 namespace {
 
-constexpr const char* kWaterPicture = "backGround/haishui.png";
-constexpr const char* kLightRaysA = "backGround/Scene3/boguang.png";
-constexpr const char* kLightRaysB = "backGround/Scene3/boguang2.png";
+// The still children: the water behind everything, and two light-ray pictures hung from the top
+// that take turns, one fading in while the other fades out.
+constexpr BackdropPlace kWater = {"backGround/haishui.png", {0.5f, 0.5f}, 0.5f, 0.5f, 0};
+constexpr BackdropPlace kLightRaysA = {"backGround/Scene3/boguang.png", {0, 1}, 0, 1, 1};
+constexpr BackdropPlace kLightRaysB = {"backGround/Scene3/boguang2.png", {0, 1}, 0, 1, 1};
 constexpr float kLightFadeSeconds = 1;
 
-constexpr int kWaterZ = 0;
-constexpr int kLightZ = 1;
 constexpr int kFarZ = 1;
 constexpr int kMiddleZ = 2;
 constexpr int kSandZ = 3;
@@ -35,18 +35,6 @@ float leftEdge(const BgSigle* section) {
 
 void moveLeftEdgeTo(BgSigle* section, float x) {
     if (b2Body* body = section->getBody()) body->SetTransform(b2Vec2(x / kPtmRatio, 0), 0);
-}
-
-engine::Sprite* addPicture(engine::Node* parent, const char* file, engine::Vec2 anchor, engine::Vec2 position,
-                           int z) {
-    engine::Sprite* sprite = engine::Sprite::create(file);
-    if (!sprite) return nullptr;
-    // Kept in the texture cache, like every picture of the backdrop.
-    if (engine::Texture2D* texture = sprite->texture()) texture->setAliasTexParameters();
-    sprite->setAnchorPoint(anchor);
-    sprite->setPosition(position);
-    parent->addChild(sprite, z);
-    return sprite;
 }
 
 }  // namespace
@@ -67,13 +55,11 @@ CCBackGround::~CCBackGround() {
 }
 
 void CCBackGround::initGDground() {
-    const engine::Size size = VisibleRect::getVisibleRect().size;
-    addPicture(this, kWaterPicture, {0.5f, 0.5f}, {size.width / 2, size.height / 2}, kWaterZ);
-    // The two take turns: one fades in while the other fades out.
-    if (engine::Sprite* a = addPicture(this, kLightRaysA, {0, 1}, {0, size.height}, kLightZ))
+    addBackdropSprite(this, kWater, true);
+    if (engine::Sprite* a = addBackdropSprite(this, kLightRaysA, true))
         a->runAction(engine::RepeatForever::create(engine::Sequence::create(
             {engine::FadeIn::create(kLightFadeSeconds), engine::FadeOut::create(kLightFadeSeconds)})));
-    if (engine::Sprite* b = addPicture(this, kLightRaysB, {0, 1}, {0, size.height}, kLightZ))
+    if (engine::Sprite* b = addBackdropSprite(this, kLightRaysB, true))
         b->runAction(engine::RepeatForever::create(engine::Sequence::create(
             {engine::FadeOut::create(kLightFadeSeconds), engine::FadeIn::create(kLightFadeSeconds)})));
 }

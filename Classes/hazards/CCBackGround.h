@@ -27,7 +27,7 @@ public:
     /// Stops its callbacks and removes its children; their bodies go with them.
     ~CCBackGround() override;
 
-    /// Algorithm of the set-up: the still children, the eleven sections, the per-frame callback.
+    /// The set-up: the still children, the eleven sections, then the per-frame callback.
     void initBackground(const std::string& bestDistanceText, int bestCoins, const std::string& titleText);
     /// The water and the two light-ray pictures.
     void initGDground();

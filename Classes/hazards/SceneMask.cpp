@@ -4,32 +4,19 @@
 
 #include "engine/actions/ActionsInterval.h"
 #include "engine/scene/Sprite.h"
-#include "shell/VisibleRect.h"
+#include "hazards/BackdropSprite.h"
 #include "submarine/BodyFollower.h"
 
 namespace {
 
-constexpr const char* kGroundFrame = "jidi-1.png";
-constexpr const char* kHatchFrame = "gaizi.png";
-constexpr const char* kSandFrame = "shazi.png";
-
-constexpr int kGroundZ = 1;
-constexpr int kHatchZ = 2;
-constexpr int kSandZ = 3;
+// The ground, the hatch hung by its top-left corner, and the sand in front.
+constexpr BackdropPlace kGround = {"jidi-1.png", {0, 0}, 0, 1.0f / 18, 1};
+constexpr BackdropPlace kHatch = {"gaizi.png", {0, 1}, 1.04f / 4, 1.15f / 2, 2};
+constexpr BackdropPlace kSand = {"shazi.png", {0, 0}, 0, 0, 3};
 
 // A quarter turn counter-clockwise (positive angles turn clockwise), about the top-left corner.
 constexpr float kHatchOpenSeconds = 0.5f;
 constexpr float kHatchOpenDegrees = -90;
-
-engine::Sprite* addFrame(engine::Node* parent, const char* name, engine::Vec2 anchor, engine::Vec2 position,
-                         int z) {
-    engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(name);
-    if (!sprite) return nullptr;
-    sprite->setAnchorPoint(anchor);
-    sprite->setPosition(position);
-    parent->addChild(sprite, z);
-    return sprite;
-}
 
 }  // namespace
 
@@ -46,12 +33,10 @@ SceneMask::~SceneMask() {
 }
 
 bool SceneMask::initDialog() {
-    const engine::Size size = VisibleRect::getVisibleRect().size;
-    const float w = size.width, h = size.height;
-    groundSprite = addFrame(this, kGroundFrame, {0, 0}, {0, h / 18}, kGroundZ);
-    hatchSprite = addFrame(this, kHatchFrame, {0, 1}, {1.04f * w / 4, 1.15f * h / 2}, kHatchZ);
+    groundSprite = addBackdropSprite(this, kGround, false);
+    hatchSprite = addBackdropSprite(this, kHatch, false);
     if (hatchSprite) hatchSprite->runAction(engine::RotateTo::create(kHatchOpenSeconds, kHatchOpenDegrees));
-    sandSprite = addFrame(this, kSandFrame, {0, 0}, {0, 0}, kSandZ);
+    sandSprite = addBackdropSprite(this, kSand, false);
     scheduleUpdate();
     return true;
 }
