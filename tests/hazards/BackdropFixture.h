@@ -8,9 +8,11 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
+#include "engine/core/Clock.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/scene/Scene.h"
@@ -30,6 +32,7 @@ namespace backdrop_testing {
 inline constexpr float kW = 1280;
 inline constexpr float kH = 720;
 inline constexpr long kDraws = 2147483648L;  // lrand48 draws are below 2^31
+inline constexpr std::time_t kPinnedSecond = 1700000000;
 
 /// Sets the generator so that the next lrand48() returns `draw`: the state is the one whose
 /// successor carries the draw in its top 31 bits.
@@ -86,6 +89,9 @@ protected:
         EngineTest::SetUp();
         resetGlobals();
         VisibleRect::resetForTests();
+        // The far sections draw without a reseed: with both pinned, every run is the same.
+        engine::pinClock(kPinnedSecond);
+        srand48(kPinnedSecond);
         engine::FileUtils::instance().setPackageRoot(DOVRAKEL_PACKAGE_DIR);
         ASSERT_TRUE(engine::SpriteFrameCache::instance().addSpriteFramesWithFile("backGround/MAINBG.plist"));
         MainSceneframecache = &engine::SpriteFrameCache::instance();

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "BackdropFixture.h"
-#include "engine/core/Clock.h"
 #include "engine/scene/Label.h"
 #include "hazards/BackdropBoard.h"
 #include "shell/SaveStore.h"
@@ -28,14 +27,10 @@ using backdrop_testing::kH;
 using backdrop_testing::kW;
 using backdrop_testing::pinNextDraw;
 
-constexpr std::time_t kSecond = 1700000000;
+constexpr std::time_t kSecond = backdrop_testing::kPinnedSecond;
 
 class BackdropSectionsTest : public BackdropTest {
 protected:
-    void SetUp() override {
-        BackdropTest::SetUp();
-        engine::pinClock(kSecond);
-    }
     /// A section of the kind at `at`, kept by the run layer.
     BgSigle* build(int kind, engine::Vec2 at = {0, 0}, const std::string& text1 = "", int number = 0,
                    const std::string& text2 = "") {
