@@ -4,7 +4,7 @@
 
 BackdropBoard readBackdropBoard() {
     using namespace savestore;
-    TiXmlDocument document;
+    Document document;
     loadDocument(document, getXMLfilePath(kSaveFileName));
     auto* root = document.RootElement();
     auto* totals = child(root, "TotalSingle");
