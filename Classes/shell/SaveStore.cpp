@@ -224,16 +224,16 @@ bool readRegularFile(const std::string& path, std::string& bytes) {
 
 bool parseDocument(Document& document, const std::string& bytes, std::string* reason) {
     document.Clear();
-    const char* why = nullptr;
+    std::string why;
     if (!isValidUtf8(bytes))
         why = "not UTF-8 text";
     else if (!referencesNameCharacters(bytes))
         why = "a character reference names no character";
     else if (document.Parse(bytes.data(), bytes.size()) != tinyxml2::XML_SUCCESS)
-        why = document.ErrorStr();
+        why = document.ErrorStr();  // a copy: clearing the document frees its text
     else if (!document.RootElement())
         why = "no root element";
-    if (!why) return true;
+    if (why.empty()) return true;
     if (reason) *reason = why;
     document.Clear();
     return false;
