@@ -1,6 +1,7 @@
 // libFuzzer target: a start over two arbitrary documents, then host rewards. The input is
 //   byte 0      switches: 1 PermanentData.xml present, 2 save file present, 4 a folder stands
-//               for PermanentData.xml, 8 a named pipe for the save file, 16 an SMKS reward too
+//               for PermanentData.xml, 8 a named pipe for the save file, 16 an SMKS reward too,
+//               32 temporaries left by a killed save, 64 an earlier PermanentData.xml.bad
 //   bytes 1-4   the offer-wall points, little-endian, sent once before and once after the install
 //   the rest    PermanentData.xml, a NUL byte, the save file
 // Whatever the documents hold, the start leaves two readable documents, and every reward either
@@ -106,7 +107,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else if (switches & 2)
         writeBytes(savePath, saveBytes);
 
+    if (switches & 32)
+        for (const std::string* path : {&permanentPath, &savePath}) writeBytes(*path + ".tmp", saveBytes);
+    if (switches & 64) writeBytes(permanentPath + ".bad", permanentBytes);
+
     savestore::installAndMergeDocuments();
+    struct stat info {};
+    for (const std::string* path : {&permanentPath, &savePath})
+        if (::lstat((*path + ".tmp").c_str(), &info) == 0) std::abort();  // removed at the start
+    if (switches & 64) {
+        std::string kept;
+        if (!savestore::readRegularFile(permanentPath + ".bad", kept) || kept != permanentBytes) std::abort();
+    }
     int before = 0, permanentBefore = 0;
     const bool counted = balances(before, permanentBefore);
     if (counted && before != permanentBefore) std::abort();  // the merge brought the durable value
