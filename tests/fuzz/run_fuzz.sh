@@ -51,7 +51,10 @@ cd "$build"
 dict=()
 [ -f "$src/tests/fuzz/$target.dict" ] && dict=(-dict="$src/tests/fuzz/$target.dict")
 ASAN_OPTIONS=detect_leaks=1 "$build/bin/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 "${dict[@]}" \
-    -close_fd_mask=3 -artifact_prefix="$artifacts/" -print_final_stats=1 "$corpus" >"$log" 2>&1 || status=$?
+    -close_fd_mask=3 -error_exitcode=1 -timeout_exitcode=1 -artifact_prefix="$artifacts/" -print_final_stats=1 \
+    "$corpus" >"$log" 2>&1 || status=$?
+# 77 means skipped to ctest, never a crash.
+[ "$status" -eq 77 ] && status=1
 grep -E "^(stat::number_of_executed_units|stat::peak_rss_mb|Done )" "$log" || true
 if [ "$status" -ne 0 ]; then
     cat "$log"
