@@ -4,6 +4,7 @@ DOVRAKEL_PACKAGES=(
     libbox2d-dev libtinyxml2-dev
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
     libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev
+    clang libclang-rt-dev
     default-jdk-headless fonts-wqy-microhei
 )
 

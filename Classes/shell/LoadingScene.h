@@ -21,7 +21,8 @@ public:
     bool init() override;
     ~LoadingScene() override;
 
-    /// The load step, run once the logo has been shown and the host has reported its folder.
+    /// The load step, run once the logo has been shown and the host has reported a folder that can
+    /// be used.
     void loadImages(float dt);
     /// One queued picture arrived (null when it is missing from the package).
     void imageLoaded(engine::Texture2D* texture);

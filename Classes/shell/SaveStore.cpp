@@ -137,6 +137,30 @@ void syncFolder(const std::string& path) {
     }
 }
 
+// The parser turns a character reference into its UTF-8 bytes unchecked, and the printer writes
+// them back as they are: a reference to no character (a surrogate, beyond U+10FFFF, NUL) would
+// give a document that cannot be read once it is saved. Anything else after "&#" is plain text.
+bool referencesNameCharacters(const std::string& bytes) {
+    for (std::size_t i = bytes.find("&#"); i != std::string::npos; i = bytes.find("&#", i + 2)) {
+        std::size_t j = i + 2;
+        const bool hex = j < bytes.size() && bytes[j] == 'x';
+        if (hex) ++j;
+        unsigned long value = 0;
+        const std::size_t first = j;
+        for (; j < bytes.size(); ++j) {
+            const char c = bytes[j];
+            int digit = c >= '0' && c <= '9' ? c - '0' : -1;
+            if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+            if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+            if (digit < 0) break;
+            if (value <= 0x10FFFF) value = value * (hex ? 16 : 10) + static_cast<unsigned long>(digit);
+        }
+        if (j == first || j >= bytes.size() || bytes[j] != ';') continue;
+        if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 DocumentTraffic& documentTraffic() {
@@ -200,14 +224,16 @@ bool readRegularFile(const std::string& path, std::string& bytes) {
 
 bool parseDocument(Document& document, const std::string& bytes, std::string* reason) {
     document.Clear();
-    const char* why = nullptr;
+    std::string why;
     if (!isValidUtf8(bytes))
         why = "not UTF-8 text";
+    else if (!referencesNameCharacters(bytes))
+        why = "a character reference names no character";
     else if (document.Parse(bytes.data(), bytes.size()) != tinyxml2::XML_SUCCESS)
-        why = document.ErrorStr();
+        why = document.ErrorStr();  // a copy: clearing the document frees its text
     else if (!document.RootElement())
         why = "no root element";
-    if (!why) return true;
+    if (why.empty()) return true;
     if (reason) *reason = why;
     document.Clear();
     return false;
@@ -282,8 +308,9 @@ std::string text(const Element* element) {
 }
 
 void setText(Element* element, const std::string& value) {
-    if (!element) return;
-    if (tinyxml2::XMLNode* first = element->FirstChild()) first->SetValue(value.c_str());
+    // Replaces the leading text, or puts the text first: setting the value of some other first
+    // child (an element, a comment) would rename it and could leave a document nobody can read.
+    if (element) element->SetText(value.c_str());
 }
 
 int readNumber(const Element* element) {

@@ -55,7 +55,8 @@ bool isValidUtf8(const std::string& bytes);
 /// Reads a regular file whole. Anything else (missing, a folder, a pipe, a link) is not opened,
 /// so it can neither block nor be followed; false then.
 bool readRegularFile(const std::string& path, std::string& bytes);
-/// Parses valid UTF-8 text holding a root element; false (with a reason) otherwise.
+/// Parses valid UTF-8 text holding a root element, whose character references all name characters;
+/// false (with a reason) otherwise.
 bool parseDocument(Document& document, const std::string& bytes, std::string* reason = nullptr);
 /// Loads a document from a regular file; false (logged) when it is missing or unreadable.
 bool loadDocument(Document& document, const std::string& path);
@@ -80,7 +81,7 @@ Element* child(Element* parent, const char* name);
 const Element* child(const Element* parent, const char* name);
 /// The element's text, "" when it has none.
 std::string text(const Element* element);
-/// Sets the value of the element's first child node; an element without one keeps its value.
+/// Sets the element's text: its first child when that is text, else new text put first.
 void setText(Element* element, const std::string& value);
 
 /// Numbers and switches stored as base64 text.

@@ -107,6 +107,7 @@ TEST_F(LoadingTest, AnUnusableFolderIsWaitedOutUntilAGoodOneIsReported) {
         std::filesystem::remove(permanentPath());
         GetRource(unusable);
         LoadingScene* loading = start();
+        loading->retain();  // readable even if it wrongly moved on to the main menu
         sendInfoxx(9);
         stepFrames(120);
         EXPECT_NE(loading->childByTag(10), nullptr) << unusable;
@@ -115,6 +116,7 @@ TEST_F(LoadingTest, AnUnusableFolderIsWaitedOutUntilAGoodOneIsReported) {
         GetRource(data.path());
         stepFrames(1);
         EXPECT_EQ(loading->requestedCount, 30) << unusable;
+        loading->release();
         savestore::Document save, permanent;
         ASSERT_TRUE(savestore::loadDocument(save, savePath())) << unusable;
         ASSERT_TRUE(savestore::loadDocument(permanent, permanentPath())) << unusable;

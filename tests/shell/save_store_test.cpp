@@ -90,6 +90,40 @@ TEST(Codec, TextIsValidUtf8OnlyWhenEveryCharacterIsWhole) {
     for (const Case& c : cases) EXPECT_EQ(isValidUtf8(c.bytes), c.valid) << c.name;
 }
 
+// A document is readable only when what it says can be saved and read again.
+TEST(ElementValues, CharacterReferencesMustNameCharacters) {
+    struct Case {
+        const char* xml;
+        bool readable;
+    } cases[] = {{"<r a=\"&#x41;\">&#233;&#x10FFFF;&#X41;&#x;&#12</r>", true},
+                 {"<r>&#xD800;</r>", false},
+                 {"<r a=\"&#xdfff;\"/>", false},
+                 {"<r>&#x110000;</r>", false},
+                 {"<r>&#x13FFFF;</r>", false},
+                 {"<r>&#99999999999999999999;</r>", false},
+                 {"<r>&#0;</r>", false}};
+    for (const Case& c : cases) {
+        savestore::Document doc;
+        EXPECT_EQ(parseDocument(doc, c.xml), c.readable) << c.xml;
+        if (!c.readable) continue;
+        savestore::Document again;
+        EXPECT_TRUE(parseDocument(again, printDocument(doc))) << c.xml;
+    }
+}
+
+// Whatever an element holds, a written value reads back after a save, and the document stays
+// readable (setting the value of a first child that is not text would rename it).
+TEST(ElementValues, AWrittenNumberReadsBackWhateverTheElementHeld) {
+    for (const char* inner : {"MA==", "", "<x/>", "<!-- note -->MA==", "<x>MQ==</x>"}) {
+        savestore::Document doc;
+        ASSERT_TRUE(parseDocument(doc, std::string("<r><a>") + inner + "</a></r>")) << inner;
+        writeNumber(child(doc.RootElement(), "a"), 7);
+        savestore::Document again;
+        ASSERT_TRUE(parseDocument(again, printDocument(doc))) << inner;
+        EXPECT_EQ(readNumber(child(again.RootElement(), "a")), 7) << inner;
+    }
+}
+
 TEST_F(SaveTest, AtomicWriteReplacesTheFileOrLeavesTheOldOne) {
     std::string path = data.file("doc.xml");
     writeFile(path, "old");
