@@ -15,8 +15,9 @@ import org.w3c.dom.Node;
 
 /**
  * Plays the Java host against the real library: starts the game on this thread (its render thread),
- * waits for the save documents in the reported folder and checks that rewards sent before and after
- * they exist, from this thread and from another, end up in both documents. Then it quits as a player
+ * reports an unusable folder and then a good one, waits for the save documents there and checks
+ * that rewards sent before and after they exist, from this thread and from another, end up in both
+ * documents. Then it quits as a player
  * does, with the back key on the main menu and the quit dialog's OK: the library must end the
  * process itself, with status 0, once the analytics session has ended.
  *
@@ -28,6 +29,8 @@ public final class JavaHostTest {
     private static final String PERMANENT_FILE = "PermanentData.xml";
     // The loading screen installs the documents a second after the start (60 frames of 1/60 s).
     private static final int MAX_FRAMES_UNTIL_DOCUMENTS = 600;
+    // Past the loading screen's one-second wait, which an unusable folder must outlast.
+    private static final int FRAMES_WITH_UNUSABLE_FOLDER = 90;
     // Work handed over from another thread runs at the start of the next frame.
     private static final int FRAMES_AFTER_REWARDS = 3;
 
@@ -107,6 +110,14 @@ public final class JavaHostTest {
         // Too early: the documents are not there yet, so the library has to hold this one.
         jniHelper.SendInfoForintegral(EARLY_COINS);
         check(!Files.exists(save) && !Files.exists(permanent), "the documents exist before the first frame");
+
+        // The folder reported first cannot be used: the game waits, holding the reward, until a
+        // usable one is reported.
+        for (int i = 0; i < FRAMES_WITH_UNUSABLE_FOLDER; ++i) GameRenderer.nativeRender();
+        check(!Files.exists(dovrakel.unusableFolder()), "the library made the unusable folder");
+        check(!Files.exists(save) && !Files.exists(permanent),
+            "documents were written while the reported folder could not be used");
+        jniHelper.SendVersionResource(folder.toString());
 
         int frames = 0;
         while (!(Files.exists(save) && Files.exists(permanent))) {

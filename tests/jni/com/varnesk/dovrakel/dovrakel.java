@@ -20,7 +20,10 @@ public final class dovrakel {
 
     private dovrakel() {}
 
-    /** Called once at start: makes the writable folder and reports it. */
+    /**
+     * Called once at start: makes the writable folder but first reports one inside it that does
+     * not exist, as a host whose storage is not ready yet would; the test reports the real one later.
+     */
     public static void CreateFile() {
         createFileCalls.incrementAndGet();
         try {
@@ -30,8 +33,11 @@ public final class dovrakel {
             createFileError = e;
             return;
         }
-        jniHelper.SendVersionResource(folder.toString());
+        jniHelper.SendVersionResource(unusableFolder().toString());
     }
+
+    /** The folder CreateFile reports first: it does not exist and is never made. */
+    static Path unusableFolder() { return folder.resolve("not-mounted"); }
 
     /** Called by the about screen. */
     public static void getAppVersion() { jniHelper.SendVersion(VERSION_CODE, VERSION_NAME); }
