@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cstdint>
 #include <cstdlib>
 #include <iterator>
 #include <string>
@@ -74,10 +73,6 @@ Look kindLook(int kind) {
 constexpr float kAngularDamping = 0.05f;
 constexpr float kDensity = 0.2f;
 constexpr float kFriction = 1.0f;
-constexpr float kRestitution = 0.0f;
-constexpr std::uint16_t kCategoryBits = 1;
-constexpr std::uint16_t kMaskBits = 2;
-constexpr std::int16_t kGroupIndex = -2;
 
 constexpr float kSpinSpeed = 2.0f;  // radians per second, counter-clockwise
 constexpr float kLyingAngle = 1.5707963f;
@@ -137,15 +132,7 @@ void Sprite::onEnter() {
         setPolygonShape2();
     else
         setPolygonShape();
-    b2FixtureDef fixtureDef;
-    fixtureDef.shape = &shape;
-    fixtureDef.density = kDensity;
-    fixtureDef.friction = kFriction;
-    fixtureDef.restitution = kRestitution;
-    fixtureDef.isSensor = true;
-    fixtureDef.filter.categoryBits = kCategoryBits;
-    fixtureDef.filter.maskBits = kMaskBits;
-    fixtureDef.filter.groupIndex = kGroupIndex;
+    const b2FixtureDef fixtureDef = worldSensorFixture(&shape, kDensity, kFriction);
     body->CreateFixture(&fixtureDef);
 
     if (isFormationPole)

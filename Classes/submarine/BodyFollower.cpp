@@ -23,6 +23,19 @@ engine::AffineTransform bodyTransform(const b2Body& body, engine::Vec2 anchorInP
     return {c, s, -s, c, x, y};
 }
 
+b2FixtureDef worldSensorFixture(const b2Shape* shape, float density, float friction) {
+    b2FixtureDef def;
+    def.shape = shape;
+    def.density = density;
+    def.friction = friction;
+    def.restitution = 0;
+    def.isSensor = true;
+    def.filter.categoryBits = 1;
+    def.filter.maskBits = 2;
+    def.filter.groupIndex = -2;
+    return def;
+}
+
 std::uintptr_t bodyOwnerData(engine::Node* node) {
     return reinterpret_cast<std::uintptr_t>(node);
 }

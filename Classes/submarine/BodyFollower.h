@@ -10,6 +10,8 @@
 #include "submarine/BodyRegistry.h"
 
 class b2Body;
+class b2Shape;
+struct b2FixtureDef;
 
 /// Points per metre between the physics world and the screen.
 inline constexpr float kPtmRatio = 32.0f;
@@ -18,6 +20,10 @@ inline constexpr float kPtmRatio = 32.0f;
 /// body's position (in points) and the node turns with the body, counter-clockwise.
 engine::AffineTransform bodyTransform(const b2Body& body, engine::Vec2 anchorInPoints,
                                       bool ignoreAnchorForPosition);
+
+/// The fixture of every hazard, pickup and coin: a sensor without restitution that reports the
+/// submarine's fixture and no other world object (category 1, mask 2, group -2).
+b2FixtureDef worldSensorFixture(const b2Shape* shape, float density, float friction);
 
 /// Value for b2BodyDef::userData.pointer that names `node` as the body's owner.
 std::uintptr_t bodyOwnerData(engine::Node* node);

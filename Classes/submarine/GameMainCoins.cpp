@@ -36,9 +36,6 @@ constexpr int kSparkleZ = 0;
 constexpr float kSparkleSeconds = 0.5f;
 
 constexpr float kCoinDensity = 0.2f;
-constexpr std::uint16_t kCoinCategory = 1;
-constexpr std::uint16_t kCoinMask = 2;
-constexpr std::int16_t kCoinGroup = -2;
 
 // Every game draw comes from the one generator, reseeded with the current second.
 void reseed() {
@@ -134,15 +131,7 @@ void GameMain::setPhysices(const std::string& frameName, engine::Vec2 position, 
 
     b2PolygonShape box;
     box.SetAsBox(coinCellWidth / 2.0f / kPtmRatio, coinCellHeight / 2.0f / kPtmRatio);
-    b2FixtureDef fixtureDef;
-    fixtureDef.shape = &box;
-    fixtureDef.isSensor = true;
-    fixtureDef.density = kCoinDensity;
-    fixtureDef.friction = 0;
-    fixtureDef.restitution = 0;
-    fixtureDef.filter.categoryBits = kCoinCategory;
-    fixtureDef.filter.maskBits = kCoinMask;
-    fixtureDef.filter.groupIndex = kCoinGroup;
+    const b2FixtureDef fixtureDef = worldSensorFixture(&box, kCoinDensity, 0);
     body->CreateFixture(&fixtureDef);
 
     body->SetLinearVelocity(b2Vec2(coinSpeed, 0));

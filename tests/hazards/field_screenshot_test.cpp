@@ -25,7 +25,7 @@ TEST_F(FieldScreenshot, ShowsPolesAWarningSignAndATorpedoInFlight) {
         pole->removeFromParentAndCleanup(true);
     field->poleList.clear();
     field->addYLsprite(1, 260);
-    field->addYLsprite2(0, 620);
+    field->addYLsprite2(2, 620);  // its first pole is a standing middle one
     placeHero(13);
     field->trackingOn = true;
     field->addJGsprite(1, static_cast<int>(hazard_testing::kW - field->signHalfWidth));
@@ -50,7 +50,7 @@ TEST_F(FieldScreenshot, ShowsPolesAWarningSignAndATorpedoInFlight) {
     };
     const Sprite* upright = nullptr;
     for (const engine::RefPtr<Sprite>& pole : field->poleList)
-        if (pole->isFormationPole && pole->barrierType == 1) upright = pole;
+        if (pole->isFormationPole && pole->barrierType == 1 && pole->startAngle == 0) upright = pole;
     ASSERT_NE(upright, nullptr);
     const std::vector<int> grey = at(upright, 0, 60);
     EXPECT_TRUE(grey[0] == grey[1] && grey[1] == grey[2] && grey[0] > 120) << "the formation's middle pole";
