@@ -5,6 +5,9 @@
 
 #include <cstring>
 
+#include "engine/core/Director.h"
+#include "platform/sdl/SdlRenderer.h"
+
 namespace testing_support {
 
 std::vector<int> Screenshot::rgb(int x, int y) const {
@@ -28,6 +31,23 @@ std::optional<Screenshot> loadScreenshot(const std::string& path) {
                     static_cast<std::size_t>(shot.width) * 4);
     SDL_FreeSurface(converted);
     return shot;
+}
+
+ScreenCapture::ScreenCapture() : renderer_(std::make_unique<engine::SdlRenderer>()) {
+    engine::Director::instance().setRenderer(renderer_.get());
+}
+
+ScreenCapture::~ScreenCapture() {
+    engine::Director::instance().setRenderer(nullptr);
+}
+
+bool ScreenCapture::isReady() const {
+    return renderer_->isReady();
+}
+
+std::optional<Screenshot> ScreenCapture::save(const std::string& path) {
+    if (!renderer_->saveScreenshot(path)) return std::nullopt;
+    return loadScreenshot(path);
 }
 
 }  // namespace testing_support

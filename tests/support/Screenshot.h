@@ -2,9 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace engine {
+class SdlRenderer;
+}
 
 namespace testing_support {
 
@@ -18,5 +23,18 @@ struct Screenshot {
 
 /// The picture, or nullopt when it cannot be read.
 std::optional<Screenshot> loadScreenshot(const std::string& path);
+
+/// An offscreen renderer that the director draws with while this lives.
+class ScreenCapture {
+public:
+    ScreenCapture();
+    ~ScreenCapture();
+    bool isReady() const;
+    /// Writes the last frame drawn to `path` as a PNG and reads it back; nullopt when either fails.
+    std::optional<Screenshot> save(const std::string& path);
+
+private:
+    std::unique_ptr<engine::SdlRenderer> renderer_;
+};
 
 }  // namespace testing_support
