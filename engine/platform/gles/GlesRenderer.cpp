@@ -60,21 +60,27 @@ Rect intersection(const Rect& a, const Rect& b) {
     return Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
 }
 
+/// Whether the shader compiled or the program linked; when not, the driver's log is printed.
+bool built(GLuint object, GLenum status, decltype(&glGetShaderiv) getStatus,
+           decltype(&glGetShaderInfoLog) getLog, const char* failure) {
+    GLint ok = GL_FALSE;
+    getStatus(object, status, &ok);
+    if (ok) return true;
+    char log[512] = {};
+    getLog(object, sizeof log, nullptr, log);
+    std::fprintf(stderr, "[render] %s: %s\n", failure, log);
+    return false;
+}
+
 GLuint compile(GLenum type, const char* source) {
     GLuint shader = glCreateShader(type);
     if (!shader) return 0;
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[512] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        std::fprintf(stderr, "[render] shader does not compile: %s\n", log);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
+    if (built(shader, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, "a shader does not compile"))
+        return shader;
+    glDeleteShader(shader);
+    return 0;
 }
 
 void setFiltering(bool linear) {
@@ -139,12 +145,7 @@ bool GlesRenderer::makeObjects() {
     glLinkProgram(program);
     glDeleteShader(vertex);  // freed with the program
     glDeleteShader(fragment);
-    GLint linked = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        char log[512] = {};
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        std::fprintf(stderr, "[render] shaders do not link: %s\n", log);
+    if (!built(program, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, "the shaders do not link")) {
         glDeleteProgram(program);
         return false;
     }

@@ -32,14 +32,14 @@ public:
     int outputWidth() const { return outputW_; }
     int outputHeight() const { return outputH_; }
 
-    /// Clears to black and starts a frame with no clip.
+    // A frame as the software renderer draws it: cleared to black, clips intersecting, an empty
+    // clip drawing nothing, no clip left over at the end. endFrame issues what is still gathered;
+    // the caller presents (swaps) the surface.
     void beginFrame() override;
     void drawTriangles(const Texture2D* texture, const std::vector<Vertex>& vertices,
                        BlendMode blend = BlendMode::Alpha) override;
-    /// Nested clips intersect; an empty intersection draws nothing until it is popped.
     void pushClip(const Rect& rect) override;
     void popClip() override;
-    /// Issues what is still gathered; the caller presents (swaps) the surface.
     void endFrame() override;
 
     /// The GL context was lost and a new one, with a surface of outputWidth x outputHeight, is now

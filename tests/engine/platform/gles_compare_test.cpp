@@ -23,15 +23,9 @@
 #include "support/TempDir.h"
 
 using namespace engine;
-using gles_testing::Frame;
-using gles_testing::paintTexture;
+using namespace gles_testing;
 
 namespace {
-
-constexpr Color4B kRed{255, 0, 0, 255};
-constexpr Color4B kGreen{0, 255, 0, 255};
-constexpr Color4B kBlue{0, 0, 255, 255};
-constexpr Color4B kWhite{255, 255, 255, 255};
 
 /// Four coloured quarters (red, green / blue, white from the top) with a soft transparent rim,
 /// so that orientation, mirroring, tint and blending all show.

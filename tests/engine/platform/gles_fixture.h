@@ -17,6 +17,12 @@
 
 namespace gles_testing {
 
+inline constexpr engine::Color4B kRed{255, 0, 0, 255};
+inline constexpr engine::Color4B kGreen{0, 255, 0, 255};
+inline constexpr engine::Color4B kBlue{0, 0, 255, 255};
+inline constexpr engine::Color4B kWhite{255, 255, 255, 255};
+inline constexpr engine::Color4B kBlack{0, 0, 0, 255};
+
 /// RGBA8, 1280 x 720, rows from the top.
 struct Frame {
     int width = 0;

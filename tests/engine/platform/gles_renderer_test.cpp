@@ -13,17 +13,9 @@
 #include "platform/sdl/SdlRenderer.h"
 
 using namespace engine;
-using gles_testing::Frame;
-using gles_testing::paintTexture;
-using gles_testing::quad;
+using namespace gles_testing;
 
 namespace {
-
-constexpr Color4B kRed{255, 0, 0, 255};
-constexpr Color4B kGreen{0, 255, 0, 255};
-constexpr Color4B kBlue{0, 0, 255, 255};
-constexpr Color4B kWhite{255, 255, 255, 255};
-constexpr Color4B kBlack{0, 0, 0, 255};
 
 Texture2D* plain(Color4B c, int size = 16) {
     return paintTexture(size, size, [c](int, int) { return c; });

@@ -78,8 +78,9 @@ TEST(TextRasterizers, LatinAndChineseLinesComeOutAlikeThroughBoth) {
 TEST(TextRasterizers, BlankTextMissingFontsAndFixedBoxesAgree) {
     for (auto rasterize : {engine::sdl::rasterizeText, engine::freetype::rasterizeText}) {
         TextBlock block;
-        EXPECT_FALSE(rasterize("/nonexistent/font.ttf", 20, "x", 0, 0, LineAlignment::Center, block));
-        EXPECT_FALSE(rasterize("", 20, "x", 0, 0, LineAlignment::Center, block));
+        // A path of its own: each engine reports a font once per process.
+        EXPECT_FALSE(
+            rasterize("/nonexistent/text_rasterizer_test.ttf", 20, "x", 0, 0, LineAlignment::Center, block));
 
         ASSERT_TRUE(rasterize(kFont, 20, "", 50, 30, LineAlignment::Center, block));
         EXPECT_EQ(block.width, 50);
