@@ -20,8 +20,8 @@ bool writePng(const std::string& path, int width, int height, const std::uint8_t
 
 }  // namespace engine::platform
 
-// The codecs themselves, so that tests can hold one against the other. stb:: is in every build,
-// sdl:: only in the desktop build.
+// The codecs themselves, so that tests can hold one against the other. stb:: is in every engine;
+// sdl:: only in the desktop build's (the phone build's tests build it beside themselves).
 namespace engine::stb {
 bool decodeImage(const unsigned char* data, std::size_t size, int& width, int& height,
                  std::vector<std::uint8_t>& rgba);

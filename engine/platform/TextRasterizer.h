@@ -28,7 +28,8 @@ bool rasterizeText(const std::string& fontPath, int pointSize, const std::string
 }  // namespace engine::platform
 
 // The font engines themselves, so that tests can hold one against the other. freetype:: is in
-// every build, sdl:: only in the desktop build.
+// every engine; sdl:: only in the desktop build's (the phone build's tests build it beside
+// themselves).
 namespace engine::freetype {
 bool rasterizeText(const std::string& fontPath, int pointSize, const std::string& text, int boxWidth,
                    int boxHeight, platform::LineAlignment alignment, platform::TextBlock& out);
