@@ -33,7 +33,7 @@ public:
     int outputHeight() const { return outputH_; }
 
     // A frame as the software renderer draws it: cleared to black, clips intersecting, an empty
-    // clip drawing nothing, no clip left over at the end. endFrame issues what is still gathered;
+    // clip drawing nothing, no clip left over at the end. endFrame draws what is still gathered;
     // the caller presents (swaps) the surface.
     void beginFrame() override;
     void drawTriangles(const Texture2D* texture, const std::vector<Vertex>& vertices,
@@ -49,7 +49,7 @@ public:
     /// new one).
     void contextRecreated(int outputWidth, int outputHeight);
 
-    /// GL draw calls issued since the frame began.
+    /// GL draw calls made since the frame began.
     unsigned drawCalls() const { return drawCalls_; }
     /// GL copies currently held, one per texture drawn since it was last changed.
     std::size_t uploadedTextureCount() const { return uploads_.size(); }

@@ -58,7 +58,7 @@ Bytes zlibStored(const Bytes& raw) {
     return out;
 }
 
-struct PngSpec {
+struct PngKind {
     const char* name;
     int width, height;
     std::uint8_t bitDepth, colorType;
@@ -85,7 +85,7 @@ int channels(std::uint8_t colorType) {
 }
 
 /// A sample value of pixel (x, y), channel c: a pattern that reaches every value of the depth.
-unsigned sample(const PngSpec& s, int x, int y, int c) {
+unsigned sample(const PngKind& s, int x, int y, int c) {
     unsigned range = (1u << s.bitDepth) - 1;
     if (s.colorType == 3) return static_cast<unsigned>(x + y * 3) % (s.palette.size() / 3);
     // Spread over the whole range, so that 16-bit samples differ in their high bytes too.
@@ -94,7 +94,7 @@ unsigned sample(const PngSpec& s, int x, int y, int c) {
 
 /// The filtered scanlines of one (sub)image of w x h pixels, whose pixels are `at(x, y)`.
 template <typename At>
-void scanlines(const PngSpec& s, int w, int h, At&& at, Bytes& raw) {
+void scanlines(const PngKind& s, int w, int h, At&& at, Bytes& raw) {
     const int bits = s.bitDepth * channels(s.colorType);
     const std::size_t rowBytes = (static_cast<std::size_t>(w) * bits + 7) / 8;
     const std::size_t bpp = std::max(1, bits / 8);
@@ -122,7 +122,7 @@ void scanlines(const PngSpec& s, int w, int h, At&& at, Bytes& raw) {
     }
 }
 
-Bytes writePng(const PngSpec& s) {
+Bytes writePng(const PngKind& s) {
     Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     Bytes header;
     put32(header, static_cast<std::uint32_t>(s.width));
@@ -174,7 +174,7 @@ Bytes palette(int colours) {
 
 /// What a decoder must give: RGBA8, samples of other depths scaled to 8 bits (16-bit ones keep
 /// their high byte), palette entries looked up, and tRNS turned into alpha.
-Bytes expectedPixels(const PngSpec& s) {
+Bytes expectedPixels(const PngKind& s) {
     const unsigned range = (1u << s.bitDepth) - 1;
     auto eight = [&](unsigned v) {
         return static_cast<std::uint8_t>(s.bitDepth == 16 ? v >> 8 : v * 255 / range);
@@ -209,8 +209,8 @@ Bytes expectedPixels(const PngSpec& s) {
     return rgba;
 }
 
-/// The spec with a tRNS that makes the colour of its top-left pixel transparent.
-PngSpec keyedOnFirstPixel(PngSpec s) {
+/// The same picture with a tRNS that makes the colour of its top-left pixel transparent.
+PngKind keyedOnFirstPixel(PngKind s) {
     for (int c = 0; c < channels(s.colorType); ++c) {
         unsigned v = sample(s, 0, 0, c);
         s.transparency.insert(s.transparency.end(),
@@ -234,7 +234,7 @@ Decoded decodeWith(Decode decode, const Bytes& png) {
 
 TEST(ImageDecoders, EveryKindOfPngDecodesToItsPixelsThroughBoth) {
     struct Case {
-        PngSpec png;
+        PngKind png;
         bool sdlRight;  // SDL2_image's own result is right
     } cases[] = {
         {{"RGBA", 13, 7, 8, 6, {}, {}, false, false}, true},
@@ -252,19 +252,19 @@ TEST(ImageDecoders, EveryKindOfPngDecodesToItsPixelsThroughBoth) {
         {{"RGBA, 16 bits", 5, 4, 16, 6, {}, {}, false, false}, true},
         {{"RGBA, interlaced", 21, 11, 8, 6, {}, {}, false, true}, true},
     };
-    for (const auto& [spec, sdlRight] : cases) {
-        SCOPED_TRACE(spec.name);
-        Bytes png = writePng(spec);
-        Bytes expected = expectedPixels(spec);
+    for (const auto& [kind, sdlRight] : cases) {
+        SCOPED_TRACE(kind.name);
+        Bytes png = writePng(kind);
+        Bytes expected = expectedPixels(kind);
         Decoded stb = decodeWith(engine::stb::decodeImage, png);
         Decoded sdl = decodeWith(engine::sdl::decodeImage, png);
         ASSERT_TRUE(stb.ok);
         ASSERT_TRUE(sdl.ok);
-        EXPECT_EQ(stb.width, spec.width);
-        EXPECT_EQ(stb.height, spec.height);
+        EXPECT_EQ(stb.width, kind.width);
+        EXPECT_EQ(stb.height, kind.height);
         EXPECT_TRUE(stb.rgba == expected) << "stb_image";
-        EXPECT_EQ(sdl.width, spec.width);
-        EXPECT_EQ(sdl.height, spec.height);
+        EXPECT_EQ(sdl.width, kind.width);
+        EXPECT_EQ(sdl.height, kind.height);
         if (sdlRight) {
             EXPECT_TRUE(sdl.rgba == expected) << "SDL2_image";
         }
