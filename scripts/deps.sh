@@ -3,6 +3,7 @@ DOVRAKEL_PACKAGES=(
     build-essential cmake pkg-config
     libbox2d-dev libtinyxml2-dev
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+    libstb-dev libfreetype-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
     libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-dev
     default-jdk-headless fonts-wqy-microhei

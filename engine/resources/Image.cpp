@@ -1,14 +1,14 @@
 #include "engine/resources/Image.h"
 
 #include "engine/resources/FileUtils.h"
-#include "platform/sdl/ImageDecoder.h"
+#include "platform/ImageDecoder.h"
 
 namespace engine {
 
 bool Image::initWithImageData(const unsigned char* data, std::size_t size) {
     int w = 0, h = 0;
     std::vector<std::uint8_t> rgba;
-    if (!sdl::decodeImage(data, size, w, h, rgba)) return false;
+    if (!platform::decodeImage(data, size, w, h, rgba)) return false;
     return initWithRawData(std::move(rgba), w, h);
 }
 

@@ -9,22 +9,22 @@
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/Image.h"
 #include "engine/resources/Texture2D.h"
-#include "platform/sdl/TextRasterizer.h"
+#include "platform/TextRasterizer.h"
 
 namespace engine {
 
 namespace {
 
-sdl::LineAlignment lineAlignment(TextAlignment alignment) {
+platform::LineAlignment lineAlignment(TextAlignment alignment) {
     switch (alignment) {
         case TextAlignment::Left:
-            return sdl::LineAlignment::Left;
+            return platform::LineAlignment::Left;
         case TextAlignment::Right:
-            return sdl::LineAlignment::Right;
+            return platform::LineAlignment::Right;
         case TextAlignment::Center:
             break;
     }
-    return sdl::LineAlignment::Center;
+    return platform::LineAlignment::Center;
 }
 
 int pixels(float points) {
@@ -90,9 +90,10 @@ void Label::setHorizontalAlignment(TextAlignment alignment) {
 
 void Label::updateTexture() {
     const std::string path = FileUtils::instance().fullPathForFilename(fontName_);
-    sdl::TextBlock block;
-    if (!sdl::rasterizeText(path, static_cast<int>(std::lround(fontSize_)), text_, pixels(dimensions_.width),
-                            pixels(dimensions_.height), lineAlignment(alignment_), block)) {
+    platform::TextBlock block;
+    if (!platform::rasterizeText(path, static_cast<int>(std::lround(fontSize_)), text_,
+                                 pixels(dimensions_.width), pixels(dimensions_.height),
+                                 lineAlignment(alignment_), block)) {
         texture_ = nullptr;
         setContentSize(Size());
         return;

@@ -5,20 +5,24 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/sdl/ImageDecoder.h"
+#include "platform/ImageDecoder.h"
 
 namespace engine::sdl {
 
 namespace {
-// SDL2_image initialises its codecs lazily and keeps unguarded flags for it, and the render
-// thread and the texture worker both decode: one decode at a time.
-std::mutex decodeMutex;
+
+// SDL2_image sets its codecs up lazily and keeps unguarded flags for it, and the render thread and
+// the texture worker both use it: the PNG codec is set up when the library loads, before any worker
+// runs, and the calls here go one at a time.
+[[maybe_unused]] const bool pngReady = IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG;
+std::mutex codecMutex;
+
 }  // namespace
 
 bool decodeImage(const unsigned char* data, std::size_t size, int& width, int& height,
                  std::vector<std::uint8_t>& rgba) {
     if (!data || size == 0) return false;
-    std::lock_guard lock(decodeMutex);
+    std::lock_guard lock(codecMutex);
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (!rw) return false;
     SDL_Surface* loaded = IMG_Load_RW(rw, 1);
@@ -43,6 +47,21 @@ bool decodeImage(const unsigned char* data, std::size_t size, int& width, int& h
     SDL_UnlockSurface(surface);
     SDL_FreeSurface(surface);
     return true;
+}
+
+bool writePng(const std::string& path, int width, int height, const std::uint8_t* rgb, int pitch) {
+    // SDL only reads the pixels through the surface.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgb), width, height,
+                                                              24, pitch, SDL_PIXELFORMAT_RGB24);
+    if (!surface) {
+        std::fprintf(stderr, "[render] cannot write %s: %s\n", path.c_str(), SDL_GetError());
+        return false;
+    }
+    std::lock_guard lock(codecMutex);
+    bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    if (!ok) std::fprintf(stderr, "[render] cannot write %s: %s\n", path.c_str(), IMG_GetError());
+    SDL_FreeSurface(surface);
+    return ok;
 }
 
 }  // namespace engine::sdl

@@ -1,7 +1,6 @@
 #include "platform/sdl/SdlRenderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +8,7 @@
 #include <numbers>
 
 #include "engine/resources/Texture2D.h"
+#include "platform/ImageDecoder.h"
 
 namespace engine {
 
@@ -51,9 +51,6 @@ SdlRenderer::SdlRenderer() : offscreen_(true) {
     }
     setOutputSize(kDesignWidth, kDesignHeight);
     SDL_SetRenderDrawBlendMode(renderer_, static_cast<SDL_BlendMode>(drawBlend_));
-    // SDL_image sets its PNG codec up on first use without a lock while the texture worker may be
-    // decoding; do it here, before any worker runs.
-    IMG_Init(IMG_INIT_PNG);
 }
 
 SdlRenderer::SdlRenderer(SDL_Window* window, bool software) : offscreen_(false) {
@@ -71,7 +68,6 @@ SdlRenderer::SdlRenderer(SDL_Window* window, bool software) : offscreen_(false) 
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     setOutputSize(w, h);
-    IMG_Init(IMG_INIT_PNG);
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -406,10 +402,8 @@ bool SdlRenderer::saveScreenshot(const std::string& path) {
                   ? SDL_BlitSurface(frame, nullptr, shot, nullptr)
                   : SDL_BlitScaled(frame, nullptr, shot, nullptr)) == 0;
     }
-    if (ok && IMG_SavePNG(shot, path.c_str()) != 0) {
-        std::fprintf(stderr, "[render] cannot write %s: %s\n", path.c_str(), IMG_GetError());
-        ok = false;
-    }
+    ok = ok && platform::writePng(path, shot->w, shot->h, static_cast<const std::uint8_t*>(shot->pixels),
+                                  shot->pitch);
     SDL_FreeSurface(shot);
     SDL_FreeSurface(frame);
     return ok;
