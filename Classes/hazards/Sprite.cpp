@@ -118,12 +118,7 @@ void Sprite::onEnter() {
     else
         setSwitchSprite();
 
-    b2BodyDef bodyDef;
-    bodyDef.type = b2_dynamicBody;
-    bodyDef.position.Set(position().x / kPtmRatio, position().y / kPtmRatio);
-    bodyDef.angle = 0;
-    bodyDef.angularDamping = kAngularDamping;
-    bodyDef.allowSleep = true;
+    b2BodyDef bodyDef = movingBodyDef(position(), kAngularDamping);
     setPhysicsBody(bodies->createBody(bodyDef, this));
     b2Body* body = getPhysicsBody();
     if (!body) return;  // the world has ended

@@ -22,9 +22,6 @@ constexpr int kPictureZ = 1;
 
 constexpr float kDensity = 0.2f;
 constexpr float kAngularDamping = 0.05f;
-constexpr std::uint16_t kCategoryBits = 1;  // a hazard: touches the submarine (2) only
-constexpr std::uint16_t kMaskBits = 2;
-constexpr std::int16_t kGroupIndex = -2;
 
 constexpr float kBobStartSpeed = 5.0f;  // m/s up, at the start of the jellyfish route
 constexpr float kBobStep = 0.2f;
@@ -60,12 +57,7 @@ void SpriteFish::onEnter() {
     addChild(picture, kPictureZ);
     picture->setPosition(0, 0);
 
-    b2BodyDef bodyDef;
-    bodyDef.type = b2_dynamicBody;
-    bodyDef.position.Set(position().x / kPtmRatio, position().y / kPtmRatio);
-    bodyDef.angle = 0;
-    bodyDef.angularDamping = kAngularDamping;
-    bodyDef.allowSleep = true;
+    b2BodyDef bodyDef = movingBodyDef(position(), kAngularDamping);
     bodyDef.awake = true;
     setPhysicsBody(bodies->createBody(bodyDef, this));
     b2Body* body = getPhysicsBody();
@@ -74,15 +66,7 @@ void SpriteFish::onEnter() {
     engine::Rect box = picture->boundingBox();
     b2PolygonShape shape;
     shape.SetAsBox(box.size.width / 2 / kPtmRatio, box.size.height / 2 / kPtmRatio);
-    b2FixtureDef fixtureDef;
-    fixtureDef.shape = &shape;
-    fixtureDef.density = kDensity;
-    fixtureDef.friction = 0;
-    fixtureDef.restitution = 0;
-    fixtureDef.isSensor = true;
-    fixtureDef.filter.categoryBits = kCategoryBits;
-    fixtureDef.filter.maskBits = kMaskBits;
-    fixtureDef.filter.groupIndex = kGroupIndex;
+    const b2FixtureDef fixtureDef = worldSensorFixture(&shape, kDensity, 0);
     body->CreateFixture(&fixtureDef);
 
     startRoute();

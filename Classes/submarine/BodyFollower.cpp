@@ -36,6 +36,16 @@ b2FixtureDef worldSensorFixture(const b2Shape* shape, float density, float frict
     return def;
 }
 
+b2BodyDef movingBodyDef(engine::Vec2 positionInPoints, float angularDamping) {
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position.Set(positionInPoints.x / kPtmRatio, positionInPoints.y / kPtmRatio);
+    def.angle = 0;
+    def.angularDamping = angularDamping;
+    def.allowSleep = true;
+    return def;
+}
+
 std::uintptr_t bodyOwnerData(engine::Node* node) {
     return reinterpret_cast<std::uintptr_t>(node);
 }

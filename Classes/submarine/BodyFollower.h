@@ -10,6 +10,7 @@
 #include "submarine/BodyRegistry.h"
 
 class b2Body;
+struct b2BodyDef;
 class b2Shape;
 struct b2FixtureDef;
 
@@ -24,6 +25,9 @@ engine::AffineTransform bodyTransform(const b2Body& body, engine::Vec2 anchorInP
 /// The fixture of every hazard, pickup and coin: a sensor without restitution that reports the
 /// submarine's fixture and no other world object (category 1, mask 2, group -2).
 b2FixtureDef worldSensorFixture(const b2Shape* shape, float density, float friction);
+/// The body of a moving world object: dynamic, allowed to sleep, at `positionInPoints` / kPtmRatio,
+/// angle 0, with that angular damping.
+b2BodyDef movingBodyDef(engine::Vec2 positionInPoints, float angularDamping);
 
 /// Value for b2BodyDef::userData.pointer that names `node` as the body's owner.
 std::uintptr_t bodyOwnerData(engine::Node* node);

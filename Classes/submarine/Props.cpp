@@ -66,12 +66,7 @@ void Props::onEnter() {
     if (sprite) return;
 
     setWhichPros();
-    b2BodyDef bodyDef;
-    bodyDef.type = b2_dynamicBody;
-    bodyDef.allowSleep = true;
-    bodyDef.angularDamping = kAngularDamping;
-    bodyDef.position.Set(position().x / kPtmRatio, position().y / kPtmRatio);
-    bodyDef.angle = 0;
+    b2BodyDef bodyDef = movingBodyDef(position(), kAngularDamping);
     setPhysicsBody(bodies->createBody(bodyDef, this));
     b2Body* body = getPhysicsBody();
     if (!body) return;  // the world has ended
