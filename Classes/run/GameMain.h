@@ -53,6 +53,8 @@ public:
     int getSFdrunker() const { return shipUsed; }
     /// Stores whether a skill button is on screen; a new one is made only while this is false.
     void setSFbutton(bool shown) { skillButtonShown = shown; }
+    /// The distance run so far in whole metres: 0 from the layer's construction, never falling.
+    int getCurrentSpace() const { return currentSpace; }
 
     /// Targeted at priority 1, swallowing: after the skill button (0, not swallowing), so a tap
     /// on the button also steers.
@@ -129,6 +131,8 @@ public:
     bool boostOn = false;     ///< the boost pickup's effect is on
     bool magnetOn = false;    ///< a magnet (pickup or ship skill) is on
     bool fingerDown = false;  ///< a claimed touch is down
+
+    int currentSpace = 0;  ///< whole metres run, as getCurrentSpace gives them
 
     int shipChosen = 0;             ///< the selected submarine, 0 to 5
     int shipUsed = 0;               ///< the submarine whose skill the run uses; 0 = no skill
