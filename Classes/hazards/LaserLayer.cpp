@@ -245,8 +245,10 @@ void LaserLayer::restartRolls() {
                     break;
                 }
         }
-        polesOwed_ = true;
-        if (!crashed) layPolesAfterWave(*obstacles);
+        if (crashed)
+            polesOwed_ = true;
+        else
+            layPolesAfterWave(*obstacles);
     }
     if (PropsHandshake* spawner = props()) {
         spawner->propsClearSent = false;

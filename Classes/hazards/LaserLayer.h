@@ -12,6 +12,7 @@
 #include "engine/scene/Sprite.h"
 #include "hazards/LaserFlags.h"
 #include "run/LoopedSounds.h"
+#include "run/RunTags.h"
 #include "submarine/BodyFollower.h"
 #include "submarine/BodyRegistry.h"
 
@@ -24,11 +25,11 @@ class PropsHandshake;
 /// picture at its body is drawing it where it was put.
 using LaserBeam = BodyFollower<engine::Sprite>;
 
-/// Emitter and beam tags of the layer's children.
+/// Tags of the layer's children; the beams' are the ones the contact dispatch treats as deadly.
 inline constexpr int kTagEmitterLeft = 400;
 inline constexpr int kTagEmitterRight = 401;
-inline constexpr int kTagBeam = 402;
-inline constexpr int kTagBeamGlow = 403;
+inline constexpr int kTagBeam = kTagLaserBeam;
+inline constexpr int kTagBeamGlow = kTagLaserBeam2;
 
 class LaserLayer : public engine::Layer, public LaserFlags {
 public:
