@@ -2,8 +2,10 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "engine/actions/Actions.h"
@@ -96,6 +98,12 @@ constexpr LanePattern kLanePatterns[] = {
 
 // The beam's strip in metres, counter-clockwise: slightly lower and longer on the left.
 const b2Vec2 kBeamStrip[] = {{16.5f, 0.5625f}, {-16.75f, 0.5f}, {-16.8125f, -0.375f}, {16.375f, -0.25f}};
+
+float attackRollSeconds(int metres) {
+    for (const AttackRollBand& band : kAttackRollsAfterWave)
+        if (metres >= band.fromMetres && metres <= band.toMetres) return band.seconds;
+    return kAttackRollsAfterWave[std::size(kAttackRollsAfterWave) - 1].seconds;
+}
 
 engine::Size visibleSize() {
     return VisibleRect::getVisibleRect().size;
@@ -237,18 +245,13 @@ void LaserLayer::restartRolls() {
     if (Background* obstacles = field()) {
         obstacles->fieldClearSent = false;
         obstacles->warnScheduleOn = true;
-        if (!crashed) {
-            const int d = layer ? layer->getCurrentSpace() : 0;
-            for (const AttackRollBand& band : kAttackRollsAfterWave)
-                if (d >= band.fromMetres && d <= band.toMetres) {
-                    obstacles->schedule(&Background::sendJGfunction, band.seconds);
-                    break;
-                }
-        }
-        if (crashed)
+        if (crashed) {
             polesOwed_ = true;
-        else
+        } else {
+            obstacles->schedule(&Background::sendJGfunction,
+                                attackRollSeconds(layer ? layer->getCurrentSpace() : 0));
             layPolesAfterWave(*obstacles);
+        }
     }
     if (PropsHandshake* spawner = props()) {
         spawner->propsClearSent = false;
