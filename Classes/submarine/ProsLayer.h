@@ -9,6 +9,7 @@
 #include "engine/core/Geometry.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Node.h"
+#include "hazards/LaserPartners.h"
 #include "submarine/BodyRegistry.h"
 
 class Props;
@@ -19,7 +20,7 @@ inline constexpr int kTagStreak = 206;
 /// Seconds between two spawn rolls.
 inline constexpr float kPropRollSeconds = 4;
 
-class ProsLayer : public engine::Node {
+class ProsLayer : public PropsHandshake {
 public:
     /// `bodies` is the run's; builds nothing. The spawn chance is read when it enters the scene.
     explicit ProsLayer(BodyRegistry* bodies);
@@ -36,7 +37,7 @@ public:
     void update(float dt) override;
 
     /// The spawn roll: a draw of 100 at most spawnChance brings one pickup of a drawn kind.
-    void addPros_update(float dt);
+    void addPros_update(float dt) override;
     /// Sends in `count` pickups of the kind, each with its streak, half a screen beyond the right
     /// edge at mid-height; `point` is not used.
     void addPros(int count, int kind, engine::Vec2 point);
@@ -52,11 +53,9 @@ public:
 
     /// [pickup, its streak, pickup, its streak, ...] in the order of creation.
     std::vector<engine::RefPtr<engine::Node>> propPairs;
-    bool propsClear = false;      ///< empty for the pending laser wave; the laser layer consumes it
-    bool propsClearSent = false;  ///< propsClear was raised for this laser wave
-    bool magnetSkillOn = false;   ///< the magnet ship skill is on (the run scene's flag)
-    int spawnChance = 0;          ///< percent: the XYXLevel level's coin value
-    float propsSpeed = 0;         ///< m/s, the last scroll speed given
+    bool magnetSkillOn = false;  ///< the magnet ship skill is on (the run scene's flag)
+    int spawnChance = 0;         ///< percent: the XYXLevel level's coin value
+    float propsSpeed = 0;        ///< m/s, the last scroll speed given
 
 private:
     void cullProps();
