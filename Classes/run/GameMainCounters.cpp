@@ -281,8 +281,7 @@ void GameMain::saveFile() {
             case Written::Value:
                 break;
             case Written::Sum:
-                value = saturatingAdd(
-                    value, static_cast<long long>(k.plus.get(*this)) - (k.minus ? k.minus.get(*this) : 0));
+                value = saturatingAdd(value, static_cast<long long>(k.plus.get(*this)) - k.minus.get(*this));
                 break;
             case Written::Best:
                 bestRaised = k.plus.getUnsigned(*this) >= k.loadedInto.getUnsigned(*this);
