@@ -33,6 +33,8 @@ GameMain::GameMain() : bodies(BodyRegistry::create(b2Vec2(0, 0))), world(bodies-
 
 GameMain::~GameMain() {
     ISrunding = false;
+    saveFile();  // writes nothing once the run saved before leaving
+    removeXML();
     removeAllChildrenWithCleanup(true);
     // A world object kept alive elsewhere (a retain) forgets its body here, before the world goes.
     bodies->endWorld();
@@ -43,12 +45,14 @@ bool GameMain::init() {
     if (!Layer::init()) return false;
     app = AppDelegate::shared();
     if (!app) return false;
+    loadXML();
     setTouchEnabled(true);
     setKeypadEnabled(true);
     // Built here, once: entering the scene again must not add a second batch. The default
     // capacity is enough to start with; the batch grows as formations are laid.
     if (engine::SpriteBatchNode* coins = engine::SpriteBatchNode::create("prop/coin.png"))
         addChild(coins, kCoinBatchZ, kTagCoinBatch);
+    initPaseData();
     return true;
 }
 
@@ -92,5 +96,6 @@ void GameMain::touchCancelled(engine::Touch* touch) {
 void GameMain::keyBackClicked() {
     if (leaving_) return;
     leaving_ = true;
+    saveBeforeLeaving();
     engine::Director::instance().replaceScene(MainScene::scene());
 }

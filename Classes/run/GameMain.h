@@ -6,21 +6,25 @@
 
 #include <box2d/b2_math.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Geometry.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Scene.h"
 #include "run/LoopedSounds.h"
 #include "run/RunTags.h"
+#include "shell/SaveStore.h"
 #include "submarine/BodyRegistry.h"
 
 class AppDelegate;
 class CCCcoin;
 class b2World;
 namespace engine {
+class Label;
 class SpriteBatchNode;
-}
+}  // namespace engine
 
 /// The coin batch node's z-order.
 inline constexpr int kCoinBatchZ = 1;
@@ -123,6 +127,99 @@ public:
                                          float letterGap, float wordGap);
     static engine::Vec2 getjbposition_42(int index, int cellWidth, int cellHeight, float y0, float x0,
                                          float letterGap, float wordGap);
+
+    // ==== counters and saving (GameMainCounters.cpp) =====================================
+    // The run's own copies of the two documents, the run counters, the 31 persistent keys of
+    // TotalSingle / TotalData (loaded and written from one table) and the current tasks.
+
+    /// Opens both documents from the writable folder, reads the persistent keys (getXMLdata) and
+    /// starts following the shell's reward credits, so the balances stay current.
+    void loadXML();
+    /// Reads the 31 persistent keys of the save file's TotalSingle into their counters and sets
+    /// the run counters to 0.
+    void getXMLdata();
+    /// Picks the up to three current tasks (the first tasks not completed) and sets
+    /// fishHitCounting.
+    void initPaseData();
+    /// The shown distance: `metres` + 1; past 200 shown metres the start hint fades out, once.
+    void setXMLspace(unsigned metres);
+    /// One collected coin: +2, or +4 while the skill of selected submarine 4 is on.
+    void setXMLjb(int ignored);
+    /// One collected coin while the skill of selected submarine 3 or 4 is on.
+    void setXMLship(int ignored);
+    /// One taken pickup, by its tag (200 to 204); other tags count nothing.
+    void setXMLprops(int tag);
+    /// One counted fish hit.
+    void setXMLzsw();
+    /// One skill use of selected submarine 1 or 2.
+    void setXMLDouble();
+    /// The score: the shown distance plus 10 per pickup.
+    void setXMLscroe();
+    /// The achievement grants that begin every save; the achievements fill it in.
+    void setXMLCJTX();
+    /// Writes the run's counters into both documents and saves the pair. Once the run has saved
+    /// before leaving, the next scene owns the files and this writes nothing.
+    void saveFile();
+    /// The save that every handler replacing the run scene makes before it builds the next one:
+    /// that scene then loads what the run has; the run writes nothing afterwards.
+    void saveBeforeLeaving();
+    /// Stops following the credits and closes both documents (after the last save).
+    void removeXML();
+
+    std::unique_ptr<savestore::Document> saveDoc;       ///< the run's copy of the save file
+    std::unique_ptr<savestore::Document> permanentDoc;  ///< the run's copy of PermanentData.xml
+    savestore::Element* saveRoot = nullptr;             ///< saveDoc's root; null when not loaded
+    savestore::Element* permanentRoot = nullptr;        ///< permanentDoc's root; null when not loaded
+    std::vector<savestore::Document*> xmlDocs;          ///< handed to the overlays: saveDoc only
+
+    engine::Label* coinLabel = nullptr;  ///< the head-up coin counter, built with the display
+    bool skillOn = false;                ///< the ship skill's effect is on
+
+    int runCoins = 0;                ///< coins of this run
+    int runMetres = 0;               ///< the shown distance (compared unsigned)
+    int metres = -1;                 ///< whole metres run (the frame loop)
+    int runScore = 0;                ///< set at every save
+    int propsPicked = 0;             ///< pickups taken (the frame loop)
+    int runFishHits = 0;             ///< counted fish hits
+    int runRevives = 0;              ///< revives of this run
+    int runSkillUses1 = 0;           ///< skill uses with selected submarine 1
+    int runSkillUses2 = 0;           ///< skill uses with selected submarine 2
+    int runSkillCoins3 = 0;          ///< coins while the skill of selected submarine 3 is on
+    int runSkillCoins4 = 0;          ///< coins while the skill of selected submarine 4 is on
+    int runShip5Metres = 0;          ///< the shown distance while selected submarine 5 runs
+    unsigned bestRunCoins = 0;       ///< HighGetCoin, raised by saveFile
+    unsigned bestMetres = 0;         ///< HighScore, raised by saveFile
+    unsigned bestMetresAtStart = 0;  ///< HighScore as loaded
+    int bestMetresCoins = 0;         ///< HighScoreCoin: the coins of the best distance's run
+    int savedALLTotalCoin = 0;       ///< the balance: as loaded, plus rewards and credits
+    int ownedSMKS = 0;               ///< SMKS gems owned
+    int tasksDone = 0;               ///< completed tasks
+    int tasksDoneAtStart = 0;        ///< completed tasks as loaded
+    int taskLevel = 0;               ///< the rank
+    int totalRevives = 0;            ///< lifetime revives
+    int spentSMKS = 0;               ///< SMKS spent on revives
+    int pickedShields = 0, pickedBoosts = 0, pickedMagnets = 0, pickedChests = 0, pickedSMKS = 0;
+    /// The five picked counters as loaded: the counter less this is this run's pickups.
+    int pickedShieldsAtStart = 0, pickedBoostsAtStart = 0, pickedMagnetsAtStart = 0, pickedChestsAtStart = 0,
+        pickedSMKSAtStart = 0;
+    int savedLJTotalFHTimes = 0, savedLJTotalGetFHZTimes = 0, savedLJTotalGetCLTimes = 0,
+        savedLJTotalGetBXTimes = 0, savedLJTotalGetZTQTimes = 0, savedLJTotalZSW = 0;
+    int savedALLTotalSCore = 0, savedALLTotalSpace = 0, savedTotalScore = 0;
+    int savedTotalcoin = 0, savedTotalspace = 0, savedTotalZSW = 0, savedTotalUSEfyqtKQFHZnum = 0,
+        savedTotalUSEhjqKQTJQtnum = 0, savedTotalUSEclqtGetCoin = 0, savedTotalUSEfhqtGetCoin = 0,
+        savedTotalUSEryqtGospace = 0;
+    bool hintFaded = false;  ///< the start hint's fade has begun
+
+    std::vector<int> taskIds;                                ///< type of each current task
+    std::vector<savestore::Element*> taskElements;           ///< its RWTX task element
+    std::vector<savestore::Element*> permanentTaskElements;  ///< its TaskData partner
+    std::vector<std::string> taskTexts;                      ///< its description
+    std::vector<bool> taskDoneThisRun;                       ///< completed during this run
+    std::string taskTextKey;                                 ///< "taskString" or "taskStringY"
+    bool fishHitCounting = false;                            ///< a current task counts fish hits
+
+    bool leftRun = false;  ///< saved before leaving: the files belong to the next scene
+    // ==== end of counters and saving =====================================================
 
     AppDelegate* app = nullptr;  ///< the application object: the sound and music settings
 

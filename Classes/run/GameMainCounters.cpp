@@ -1,0 +1,316 @@
+// The run's counters: loading them from the run's copies of the two documents, the small
+// operations the frame loop and the power-ups call, and writing them back into both documents.
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "engine/actions/ActionsInstant.h"
+#include "engine/actions/ActionsInterval.h"
+#include "engine/core/Director.h"
+#include "engine/scene/Label.h"
+#include "run/GameMain.h"
+#include "shell/AppDelegate.h"
+#include "shell/JavaBridge.h"
+
+using savestore::child;
+using savestore::Element;
+
+namespace {
+
+// A counter of the run scene, signed or unsigned; "none" when neither is set.
+struct Counter {
+    int GameMain::*signedMember = nullptr;
+    unsigned GameMain::*unsignedMember = nullptr;
+
+    Counter() = default;
+    Counter(int GameMain::*member) : signedMember(member) {}
+    Counter(unsigned GameMain::*member) : unsignedMember(member) {}
+
+    explicit operator bool() const { return signedMember || unsignedMember; }
+    // Unsigned counters keep the same 32 bits: they are stored as signed decimal text.
+    int get(const GameMain& run) const {
+        if (signedMember) return run.*signedMember;
+        if (unsignedMember) return static_cast<int>(run.*unsignedMember);
+        return 0;
+    }
+    unsigned getUnsigned(const GameMain& run) const { return static_cast<unsigned>(get(run)); }
+    void set(GameMain& run, int value) const {
+        if (signedMember) run.*signedMember = value;
+        if (unsignedMember) run.*unsignedMember = static_cast<unsigned>(value);
+    }
+};
+
+enum class Written {
+    Value,         // the counter as it is now
+    Sum,           // the counter as loaded plus `plus` (less `minus`): this run's counts, once
+    Best,          // raised to `plus` when `plus` reaches it (unsigned)
+    IfBestReached  // set to `plus` and written only when the Best row just before was raised
+};
+
+struct PersistentKey {
+    const char* key;
+    Counter loadedInto;
+    Counter alsoLoadedInto;  // keeps the value as loaded
+    Written written;
+    Counter plus;
+    Counter minus;
+    // Task-scoped keys hold a sum only while a current task of one of these types measures them,
+    // and are written as 0 otherwise. Empty: always written.
+    std::vector<int> taskTypes;
+};
+
+using G = GameMain;
+
+// The 31 persistent keys, in the order in which TotalSingle and TotalData hold them.
+const std::vector<PersistentKey>& persistentKeys() {
+    static const std::vector<PersistentKey> keys = {
+        {"LJTotalFHTimes", &G::savedLJTotalFHTimes, {}, Written::Sum, &G::runRevives, {}, {}},
+        {"LJTotalGetFHZTimes",
+         &G::savedLJTotalGetFHZTimes,
+         {},
+         Written::Sum,
+         &G::pickedShields,
+         &G::pickedShieldsAtStart,
+         {}},
+        {"LJTotalGetCLTimes",
+         &G::savedLJTotalGetCLTimes,
+         {},
+         Written::Sum,
+         &G::pickedMagnets,
+         &G::pickedMagnetsAtStart,
+         {}},
+        {"LJTotalGetBXTimes",
+         &G::savedLJTotalGetBXTimes,
+         {},
+         Written::Sum,
+         &G::pickedChests,
+         &G::pickedChestsAtStart,
+         {}},
+        {"LJTotalGetZTQTimes",
+         &G::savedLJTotalGetZTQTimes,
+         {},
+         Written::Sum,
+         &G::pickedBoosts,
+         &G::pickedBoostsAtStart,
+         {}},
+        {"LJTotalZSW", &G::savedLJTotalZSW, {}, Written::Sum, &G::runFishHits, {}, {}},
+        {"HighGetCoin", &G::bestRunCoins, {}, Written::Best, &G::runCoins, {}, {}},
+        {"HighScore", &G::bestMetres, &G::bestMetresAtStart, Written::Best, &G::runMetres, {}, {}},
+        {"HighScoreCoin", &G::bestMetresCoins, {}, Written::IfBestReached, &G::runCoins, {}, {}},
+        {"ALLTotalSCore", &G::savedALLTotalSCore, {}, Written::Sum, &G::runScore, {}, {}},
+        {"ALLTotalSpace", &G::savedALLTotalSpace, {}, Written::Sum, &G::runMetres, {}, {}},
+        {"ALLTotalCoin", &G::savedALLTotalCoin, {}, Written::Sum, &G::runCoins, {}, {}},
+        {"AllTotalSMKS", &G::ownedSMKS, {}, Written::Value, {}, {}, {}},
+        {"TotalDianshu", &G::tasksDone, &G::tasksDoneAtStart, Written::Value, {}, {}, {}},
+        {"TotalFHtimes", &G::totalRevives, {}, Written::Value, {}, {}, {30, 43, 53}},
+        {"TotalScore", &G::savedTotalScore, {}, Written::Sum, &G::runScore, {}, {}},
+        {"Totallevel", &G::taskLevel, {}, Written::Value, {}, {}, {}},
+        {"Totalcoin", &G::savedTotalcoin, {}, Written::Sum, &G::runCoins, {}, {3, 14, 25, 32, 39, 49, 59}},
+        {"Totalspace", &G::savedTotalspace, {}, Written::Sum, &G::runMetres, {}, {4, 22, 35, 48, 56}},
+        {"TotalZSW", &G::savedTotalZSW, {}, Written::Sum, &G::runFishHits, {}, {29, 46, 50}},
+        {"TotalUseSMKSFHnum", &G::spentSMKS, {}, Written::Value, {}, {}, {}},
+        {"TotalgetFHZnum", &G::pickedShields, &G::pickedShieldsAtStart, Written::Value, {}, {}, {8}},
+        {"TotalgetTGQnum", &G::pickedBoosts, &G::pickedBoostsAtStart, Written::Value, {}, {}, {23, 31}},
+        {"TotalgetCLnum", &G::pickedMagnets, &G::pickedMagnetsAtStart, Written::Value, {}, {}, {37}},
+        {"TotalgetBXnum", &G::pickedChests, &G::pickedChestsAtStart, Written::Value, {}, {}, {40}},
+        {"TotalgetSMKSnum", &G::pickedSMKS, &G::pickedSMKSAtStart, Written::Value, {}, {}, {51}},
+        {"TotalUSEfyqtKQFHZnum",
+         &G::savedTotalUSEfyqtKQFHZnum,
+         {},
+         Written::Sum,
+         &G::runSkillUses1,
+         {},
+         {15}},
+        {"TotalUSEhjqKQTJQtnum",
+         &G::savedTotalUSEhjqKQTJQtnum,
+         {},
+         Written::Sum,
+         &G::runSkillUses2,
+         {},
+         {24}},
+        {"TotalUSEclqtGetCoin", &G::savedTotalUSEclqtGetCoin, {}, Written::Sum, &G::runSkillCoins3, {}, {47}},
+        {"TotalUSEfhqtGetCoin", &G::savedTotalUSEfhqtGetCoin, {}, Written::Sum, &G::runSkillCoins4, {}, {55}},
+        {"TotalUSEryqtGospace", &G::savedTotalUSEryqtGospace, {}, Written::Sum, &G::runShip5Metres, {}, {57}},
+    };
+    return keys;
+}
+
+// Task types whose tests read runFishHits: only while one is current are fish hits counted.
+constexpr int kFishHitTypes[] = {11, 21, 29, 34, 45, 46, 50, 54};
+
+constexpr int kMaxCurrentTasks = 3;
+constexpr unsigned kHintFadeAfter = 200;  // shown metres
+constexpr float kHintFadeSeconds = 2;
+
+bool contains(const std::vector<int>& list, int value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+std::unique_ptr<savestore::Document> openDocument(const char* name, savestore::Element*& root) {
+    auto document = std::make_unique<savestore::Document>();
+    savestore::loadDocument(*document, getXMLfilePath(name));
+    root = document->RootElement();
+    return document;
+}
+
+}  // namespace
+
+void GameMain::loadXML() {
+    saveDoc = openDocument(kSaveFileName, saveRoot);
+    xmlDocs.push_back(saveDoc.get());
+    permanentDoc = openDocument(kPermanentFileName, permanentRoot);
+    getXMLdata();
+    // The shell writes a reward into the files itself; taking it into the balances here keeps
+    // the run's next save from writing the balance it loaded over it.
+    engine::Director::instance().notificationCenter().addObserver(
+        this, kRewardCreditedNotification, [this](engine::Ref* object) {
+            if (auto* credit = dynamic_cast<RewardCredit*>(object)) {
+                savedALLTotalCoin = saturatingAdd(savedALLTotalCoin, credit->coins);
+                ownedSMKS = saturatingAdd(ownedSMKS, credit->smks);
+            }
+        });
+}
+
+void GameMain::getXMLdata() {
+    const Element* totals = child(saveRoot, "TotalSingle");
+    for (const PersistentKey& k : persistentKeys()) {
+        int value = savestore::readNumber(child(totals, k.key));
+        k.loadedInto.set(*this, value);
+        if (k.alsoLoadedInto) k.alsoLoadedInto.set(*this, value);
+    }
+    runRevives = runScore = runCoins = runMetres = runFishHits = 0;
+    runSkillUses1 = runSkillUses2 = runSkillCoins3 = runSkillCoins4 = runShip5Metres = 0;
+}
+
+void GameMain::initPaseData() {
+    taskTextKey = app && app->languageFlag == 1 ? "taskStringY" : "taskString";
+    taskIds.clear();
+    taskElements.clear();
+    permanentTaskElements.clear();
+    taskTexts.clear();
+    taskDoneThisRun.clear();
+    Element* task = child(child(saveRoot, "RWTX"), "task");
+    Element* partner = child(permanentRoot, "TaskData");
+    partner = partner ? partner->FirstChildElement() : nullptr;
+    for (; task && partner && taskIds.size() < kMaxCurrentTasks;
+         task = task->NextSiblingElement("task"), partner = partner->NextSiblingElement()) {
+        if (savestore::attributeText(task, "isHav") != "false") continue;
+        taskIds.push_back(savestore::attributeNumber(task, "id"));
+        taskElements.push_back(task);
+        permanentTaskElements.push_back(partner);
+        taskTexts.push_back(savestore::text(child(task, taskTextKey.c_str())));
+        taskDoneThisRun.push_back(false);
+    }
+    fishHitCounting = std::any_of(taskIds.begin(), taskIds.end(), [](int id) {
+        return std::find(std::begin(kFishHitTypes), std::end(kFishHitTypes), id) != std::end(kFishHitTypes);
+    });
+}
+
+void GameMain::setXMLspace(unsigned shownMetres) {
+    runMetres = static_cast<int>(shownMetres + 1);
+    if (shipChosen == 5) runShip5Metres = runMetres;
+    if (hintFaded || static_cast<unsigned>(runMetres) <= kHintFadeAfter) return;
+    hintFaded = true;
+    if (engine::Node* hint = childByTag(kTagHint)) {
+        hint->stopAllActions();
+        hint->runAction(engine::Sequence::create(
+            {engine::FadeOut::create(kHintFadeSeconds),
+             engine::CallFuncN::create([](engine::Node* node) { node->removeFromParentAndCleanup(true); })}));
+    }
+}
+
+void GameMain::setXMLjb(int) {
+    runCoins += skillOn && shipChosen == 4 ? 4 : 2;
+    if (coinLabel) coinLabel->setString(itostring(runCoins));
+}
+
+void GameMain::setXMLship(int) {
+    if (!skillOn) return;
+    if (shipChosen == 3) runSkillCoins3 += 2;
+    if (shipChosen == 4) runSkillCoins4 += 4;
+}
+
+void GameMain::setXMLprops(int tag) {
+    switch (tag) {
+        case kTagShieldPickup:
+            ++pickedShields;
+            break;
+        case kTagBoostPickup:
+            ++pickedBoosts;
+            break;
+        case kTagMagnetPickup:
+            ++pickedMagnets;
+            break;
+        case kTagChestPickup:
+            ++pickedChests;
+            break;
+        case kTagGemPickup:
+            ++ownedSMKS;
+            ++pickedSMKS;
+            break;
+        default:
+            break;
+    }
+}
+
+void GameMain::setXMLzsw() {
+    ++runFishHits;
+}
+
+void GameMain::setXMLDouble() {
+    if (shipChosen == 1) ++runSkillUses1;
+    if (shipChosen == 2) ++runSkillUses2;
+}
+
+void GameMain::setXMLscroe() {
+    runScore = metres + 10 * propsPicked + 1;
+}
+
+void GameMain::setXMLCJTX() {}
+
+void GameMain::saveFile() {
+    if (leftRun || !saveRoot || !permanentRoot) return;
+    setXMLscroe();
+    setXMLCJTX();
+    Element* totals = child(saveRoot, "TotalSingle");
+    Element* permanentTotals = child(permanentRoot, "TotalData");
+    bool bestRaised = false;
+    for (const PersistentKey& k : persistentKeys()) {
+        int value = k.loadedInto.get(*this);
+        switch (k.written) {
+            case Written::Value:
+                break;
+            case Written::Sum:
+                value = saturatingAdd(value, static_cast<long long>(k.plus.get(*this)) - k.minus.get(*this));
+                break;
+            case Written::Best:
+                bestRaised = k.plus.getUnsigned(*this) >= k.loadedInto.getUnsigned(*this);
+                if (bestRaised) k.loadedInto.set(*this, value = k.plus.get(*this));
+                break;
+            case Written::IfBestReached:
+                if (!bestRaised) continue;
+                k.loadedInto.set(*this, value = k.plus.get(*this));
+                break;
+        }
+        if (!k.taskTypes.empty() &&
+            std::none_of(taskIds.begin(), taskIds.end(), [&](int id) { return contains(k.taskTypes, id); }))
+            value = 0;
+        savestore::writeNumber(child(totals, k.key), value);
+        savestore::writeNumber(child(permanentTotals, k.key), value);
+    }
+    if (!savestore::saveBothDocuments(*saveDoc, *permanentDoc))
+        std::fprintf(stderr, "run: the run's counters were not saved\n");
+}
+
+void GameMain::saveBeforeLeaving() {
+    saveFile();
+    leftRun = true;
+}
+
+void GameMain::removeXML() {
+    engine::Director::instance().notificationCenter().removeObserver(this, kRewardCreditedNotification);
+    xmlDocs.clear();
+    saveRoot = permanentRoot = nullptr;
+    saveDoc.reset();
+    permanentDoc.reset();
+}

@@ -1,0 +1,116 @@
+// The run's saves against the other writers of the two files: a reward the shell credits during
+// the run stays in both files, and a run that saved before leaving never writes over what the
+// next screen saved, while a run torn down without that save still saves at its destruction.
+#include "engine/core/Director.h"
+#include "engine/scene/Scene.h"
+#include "run/CountersFixture.h"
+
+namespace {
+
+using counters_testing::CountersTest;
+
+class LeavingTest : public CountersTest {
+protected:
+    void expectBoth(const char* key, int value) {
+        EXPECT_EQ(savedKey(false, key), value) << key << " in the save file";
+        EXPECT_EQ(savedKey(true, key), value) << key << " in PermanentData.xml";
+    }
+};
+
+TEST_F(LeavingTest, ACreditDuringTheRunIsInBothFilesAfterTheRunsNextSaveAndCountedOnce) {
+    storeKeys({{"ALLTotalCoin", 1000}, {"AllTotalSMKS", 3}});
+    engine::RefPtr<GameMain> run = buildRun();
+    ASSERT_TRUE(run);
+    markSaveDocumentsReady();
+    run->runCoins = 10;
+    run->saveFile();  // pause
+    expectBoth("ALLTotalCoin", 1010);
+
+    sendInfoxx(500);    // the offer wall
+    SendInformation();  // two SMKS
+    testing_support::stepFrames(1);
+    expectBoth("ALLTotalCoin", 1510);
+    expectBoth("AllTotalSMKS", 5);
+
+    run->runCoins = 14;
+    run->setXMLprops(kTagGemPickup);
+    run->saveFile();  // game over
+    expectBoth("ALLTotalCoin", 1514);
+    expectBoth("AllTotalSMKS", 6);
+    run = nullptr;  // the destruction save
+    expectBoth("ALLTotalCoin", 1514);
+    expectBoth("AllTotalSMKS", 6);
+}
+
+TEST_F(LeavingTest, TheRunFollowsCreditsOnlyWhileItLives) {
+    engine::NotificationCenter& center = engine::Director::instance().notificationCenter();
+    const std::size_t before = center.observerCount(kRewardCreditedNotification);
+    engine::RefPtr<GameMain> run = buildRun();
+    ASSERT_TRUE(run);
+    EXPECT_EQ(center.observerCount(kRewardCreditedNotification), before + 1);
+    run = nullptr;
+    EXPECT_EQ(center.observerCount(kRewardCreditedNotification), before);
+    markSaveDocumentsReady();
+    sendInfoxx(5);
+    testing_support::stepFrames(1);  // would reach the destroyed run
+    expectBoth("ALLTotalCoin", 5);
+}
+
+// The next screen is built after the leave-save and before the run is destroyed; what it saves
+// (coins spent in the shop, an upgrade) outlives the run's destruction.
+TEST_F(LeavingTest, WhatTheNextScreenSavesAfterTheLeaveSaveSurvivesTheRunsDestruction) {
+    storeKeys({{"ALLTotalCoin", 1000}});
+    engine::RefPtr<GameMain> run = buildRun();
+    ASSERT_TRUE(run);
+    run->runCoins = 40;
+    run->setXMLspace(120);
+    run->saveBeforeLeaving();
+    expectBoth("ALLTotalCoin", 1040);
+    expectBoth("HighScore", 121);
+
+    editFiles([&](savestore::Document& save, savestore::Document& permanent) {
+        for (bool inPermanent : {false, true})
+            savestore::writeNumber(totals(inPermanent ? permanent : save, inPermanent, "ALLTotalCoin"), 40);
+        savestore::setAttributeNumber(savestore::child(permanent.RootElement(), "XYXLevel"), "sefLevel", 2);
+    });
+    run->runCoins = 44;  // nothing the run does now reaches the files
+    run->saveFile();
+    run = nullptr;
+
+    expectBoth("ALLTotalCoin", 40);
+    expectBoth("HighScore", 121);
+    savestore::Document permanent;
+    ASSERT_TRUE(savestore::loadDocument(permanent, data.file(kPermanentFileName)));
+    EXPECT_EQ(savestore::attributeNumber(savestore::child(permanent.RootElement(), "XYXLevel"), "sefLevel"),
+              2);
+}
+
+TEST_F(LeavingTest, ARunTornDownWithoutALeaveSaveSavesAtItsDestruction) {
+    storeKeys({{"ALLTotalCoin", 1000}});
+    engine::RefPtr<GameMain> run = buildRun();
+    ASSERT_TRUE(run);
+    run->runCoins = 40;
+    run = nullptr;
+    expectBoth("ALLTotalCoin", 1040);
+}
+
+TEST_F(LeavingTest, TheBackKeySavesBeforeTheNextSceneIsBuilt) {
+    storeKeys({{"ALLTotalCoin", 1000}});
+    engine::Scene* scene = GameMain::scene();
+    ASSERT_NE(scene, nullptr);
+    auto* run = dynamic_cast<GameMain*>(scene->children().front());
+    ASSERT_NE(run, nullptr);
+    testing_support::runScene(scene);
+    run->runCoins = 8;
+    testing_support::backKey();
+    expectBoth("ALLTotalCoin", 1008);
+    editFiles([&](savestore::Document& save, savestore::Document& permanent) {
+        savestore::writeNumber(totals(save, false, "ALLTotalCoin"), 3);
+        savestore::writeNumber(totals(permanent, true, "ALLTotalCoin"), 3);
+    });
+    testing_support::stepFrames(2);  // the menu replaces the run, which is destroyed
+    EXPECT_FALSE(ISrunding);
+    expectBoth("ALLTotalCoin", 3);
+}
+
+}  // namespace
