@@ -146,8 +146,9 @@ bool rasterizeText(const std::string& fontPath, int pointSize, const std::string
     };
     font.render = [face, height = font.height, ascent](const std::string& run) {
         platform::LineCoverage line;
-        auto [left, right] = walkRun(face, run, FT_LOAD_DEFAULT, [](FT_GlyphSlot, int) {});
-        line.width = right - left;
+        const auto extent = walkRun(face, run, FT_LOAD_DEFAULT, [](FT_GlyphSlot, int) {});
+        const int left = extent.first;  // not a binding: clang 14 cannot capture one in a lambda
+        line.width = extent.second - left;
         line.height = height;
         line.alpha.assign(static_cast<std::size_t>(line.width) * line.height, 0);
         walkRun(face, run, FT_LOAD_RENDER, [&](FT_GlyphSlot glyph, int x) {
