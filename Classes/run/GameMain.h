@@ -1,7 +1,7 @@
-// The run layer, the only child of the run's scene. For now the part the shell's widgets lean
-// on (the skill charge and its use, the flags the skill button reads, touch input at priority 1
-// and the back key), and the physics world with the coins; the counters and the dialogs join it
-// as the run is built out.
+// The run layer, the only child of the run's scene: the skill charge and its use, the flags the
+// skill button reads, touch input at priority 1 and the back key, the physics world with the
+// coins, and the run's counters with their saving; the frame loop and the dialogs join it as the
+// run is built out.
 #pragma once
 
 #include <box2d/b2_math.h>
