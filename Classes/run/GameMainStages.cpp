@@ -196,6 +196,10 @@ void GameMain::updateZ1(float dt) {
 void GameMain::setJCdong(engine::Node* node) {
     (void)node;
     heroUnpinned = false;
+    // The body follows the node a frame late: it is joined where the move ended, or every boost
+    // would leave the submarine a little further from its place.
+    if (b2Body* body = hero ? hero->getPhysicsBody() : nullptr)
+        body->SetTransform(b2Vec2(hero->position().x / 32, hero->position().y / 32), 0);
     makeHeroJoint();
 }
 
