@@ -96,6 +96,46 @@ TEST_F(RunFrameTest, HoldingRisesReleasingSinksAndALostTouchLetsGo) {
     EXPECT_LT(heroBody->GetLinearVelocity().y, 0);
 }
 
+TEST_F(RunFrameTest, HeldAgainstTheCeilingItBobsBelowItAndLiftingSendsItDown) {
+    run->reviveGuard = true;
+    testing_support::touchDown(640, 360);
+    stepFrames(180);
+    ASSERT_TRUE(run->ceilingPushed) << "it reached the ceiling";
+    const float ceiling = (720 - 720 / 8.0f) / 32;
+    for (int i = 0; i < 60; ++i) {
+        stepFrames(1);
+        EXPECT_LE(std::fabs(heroBody->GetLinearVelocity().y), 3.01f) << i;
+        EXPECT_LT(heroBody->GetPosition().y, ceiling) << i;
+    }
+    testing_support::touchUp(640, 360);
+    EXPECT_FALSE(run->ceilingPushed);
+    EXPECT_FLOAT_EQ(heroBody->GetLinearVelocity().y, -5);
+}
+
+TEST_F(RunFrameTest, BoostPickupStartsABoostUnlessShipTwosSkillRuns) {
+    run->reviveGuard = true;
+    auto takeBoostPickup = [this] {
+        run->propsLayer->addPros(1, kPropBoost, {0, 0});
+        engine::RefPtr<Props> prop = static_cast<Props*>(run->propsLayer->propPairs.front().get());
+        stepFrames(1);
+        holdAtHero([&] { return prop->parent() ? prop->getPhysicsBody() : nullptr; }, 6);
+        EXPECT_TRUE(prop->isTaken);
+        EXPECT_EQ(prop->parent(), nullptr) << "taken away either way";
+    };
+    takeBoostPickup();
+    EXPECT_TRUE(run->boostOn);
+    stepFrames(200);
+    ASSERT_FALSE(run->boostOn) << "the pickup's boost has ended";
+
+    run->shipUsed = 2;
+    run->skillValue = 1000;
+    run->startSkillBoost();
+    takeBoostPickup();
+    EXPECT_FALSE(run->boostOn) << "no boost on top of ship 2's skill";
+    EXPECT_TRUE(run->skillOn);
+    EXPECT_EQ(run->propsPicked, 2);
+}
+
 TEST_F(RunFrameTest, CoinWalkDropsEveryCoinThatLeftAndSurvivesACoincidingMagnet) {
     engine::SpriteBatchNode* batch = run->coinBatchNode();
     batch->removeAllChildrenWithCleanup(true);

@@ -139,6 +139,34 @@ TEST_F(RunLifecycleTest, RestartedRunStillPausesWhenTheAppComesBack) {
     EXPECT_FALSE(ISrunding) << "no run left";
 }
 
+TEST_F(RunLifecycleTest, SoundsFollowTheSettings) {
+    struct Case {
+        bool music, effects;
+    } cases[] = {{true, true}, {false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.effects);
+        app.musicOn = c.music;
+        app.effectsOn = c.effects;
+        const auto& calls = run_testing::recordAudio();
+        GameMain* run = enterRun();
+        auto has = [&calls](const std::string& call) {
+            return std::find(calls.begin(), calls.end(), call) != calls.end();
+        };
+        EXPECT_TRUE(has("playBackgroundMusic music/01DoingBGM.ogg loop"));
+        EXPECT_EQ(has("pauseBackgroundMusic"), !c.music) << "started and paused at once";
+        EXPECT_TRUE(has("playEffect soundfx/03QTgo.ogg loop"));
+        EXPECT_TRUE(has("playEffect soundfx/22Envirent.ogg loop"));
+        EXPECT_EQ(has("pauseEffect " + std::to_string(run->ambientSoundId)), !c.effects);
+        EXPECT_EQ(has("playEffect soundfx/17JDKM.ogg"), c.effects);
+        stepFrames(run_testing::kIntroFrames);
+        EXPECT_EQ(has("playEffect soundfx/23QTcc.ogg"), c.effects) << "the run-start sound";
+        testing_support::touchDown(640, 360);
+        testing_support::touchUp(640, 360);
+        EXPECT_EQ(has("resumeEffect " + std::to_string(run->engineSoundId)), c.effects)
+            << "the first touch starts the engine";
+    }
+}
+
 TEST_F(RunLifecycleTest, EveryLoopStopsWithTheScene) {
     const auto& calls = run_testing::recordAudio();
     GameMain* run = enterRun();
