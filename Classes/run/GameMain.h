@@ -114,8 +114,6 @@ public:
     static int getINT(int level);
     /// Sets the joint that holds the submarine on its vertical line against the walls.
     void makeHeroJoint();
-    /// Gives `v` to every moving object but the fish (which get it only at stages).
-    void pushSpeedToWorld(float v);
 
     // ==== frame loop, physics world, input and contacts (GameMainLoop.cpp) ====
 

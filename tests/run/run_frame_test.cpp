@@ -15,6 +15,7 @@
 #include "hazards/SpriteFish.h"
 #include "run/AudioRecord.h"
 #include "run/GameMain.h"
+#include "run/RunContactListener.h"
 #include "run/RunSceneFixture.h"
 #include "run/RunTags.h"
 #include "submarine/BodyFollower.h"
@@ -198,6 +199,42 @@ TEST_F(RunFrameTest, CoinsPickupsAndFishCountOnceEach) {
         alive->removeFromParentAndCleanup(true);
     }
     EXPECT_FALSE(run->crashed);
+}
+
+TEST_F(RunFrameTest, CrashMidWalkStopsLaterContactsButKeepsWhatWasTakenBefore) {
+    engine::SpriteBatchNode* batch = run->coinBatchNode();
+    batch->removeAllChildrenWithCleanup(true);
+    const b2Vec2 at = heroBody->GetPosition();
+    engine::RefPtr<CCCcoin> before = layCoin({at.x * 32, at.y * 32});
+    engine::RefPtr<CCCcoin> after = layCoin({at.x * 32, at.y * 32});
+    auto* pole = new Sprite(run->bodies, kKindPole, -21, 1, 0, false, 0, 1, false);
+    pole->autorelease();
+    pole->setPosition(at.x * 32, at.y * 32);
+    run->addChild(pole, 3, kTagPole);
+    run->bodies->step(0, 8, 1);  // the contacts begin; nothing is dispatched yet
+
+    // Ordered: the first coin, the pole, the second coin.
+    auto& records = run->contactListener->contacts;
+    auto rank = [&](const Mycontact& c) {
+        for (b2Fixture* f : {c.fixtureA, c.fixtureB}) {
+            engine::Node* node = bodyOwner(f->GetBody());
+            if (node == before.get()) return 0;
+            if (node == pole) return 1;
+            if (node == after.get()) return 2;
+        }
+        return 3;
+    };
+    std::stable_sort(records.begin(), records.end(),
+                     [&](const Mycontact& a, const Mycontact& b) { return rank(a) < rank(b); });
+    ASSERT_GE(records.size(), 3u);
+    ASSERT_EQ(rank(records[2]), 2);
+
+    run->dispatchContacts(1.0f / 60);
+    EXPECT_TRUE(run->crashed);
+    EXPECT_TRUE(before->isCollected);
+    EXPECT_EQ(before->parent(), nullptr) << "taken before the crash: still taken away";
+    EXPECT_FALSE(after->isCollected);
+    EXPECT_EQ(after->parent(), batch);
 }
 
 TEST_F(RunFrameTest, ObstaclesAndBeamsAreDeadlyUnlessGuarded) {
