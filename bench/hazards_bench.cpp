@@ -38,7 +38,7 @@ public:
         Barrierframecache = Jbframecache = &frames;
 
         engine::Scene* scene = engine::Scene::create();
-        run = GameMain::create();
+        run = GameMain::createEmpty();
         ready = ready && run;
         if (!ready) return;
         scene->addChild(run);

@@ -1,7 +1,8 @@
-// The run layer, the only child of the run's scene: the skill charge and its use, the flags the
-// skill button reads, touch input at priority 1 and the back key, the physics world with the
-// coins, and the run's counters with their saving; the frame loop and the dialogs join it as the
-// run is built out.
+// The run layer, the only child of the run's scene: it owns the run's physics world and every
+// world object in it, steers the submarine, dispatches the contacts, runs the distance and the
+// speed stages, holds the head-up display and keeps the run's counters with their saving. Built in
+// full by create(); createEmpty() gives the bare layer (world and coin batch) on which the world
+// objects' own tests build what they need.
 #pragma once
 
 #include <box2d/b2_math.h>
@@ -19,12 +20,26 @@
 #include "submarine/BodyRegistry.h"
 
 class AppDelegate;
+class Background;
+class CCBackGround;
 class CCCcoin;
+class CCFish;
+class Hero;
+class MyContactListener;
+class ProsLayer;
+class SceneMask;
+class b2Body;
+class b2Fixture;
+class b2Joint;
 class b2World;
 namespace engine {
 class Label;
+class ParticleSystem;
 class SpriteBatchNode;
 }  // namespace engine
+namespace tinyxml2 {
+class XMLElement;
+}
 
 /// The coin batch node's z-order.
 inline constexpr int kCoinBatchZ = 1;
@@ -36,17 +51,22 @@ class GameMain : public engine::Layer {
 public:
     /// A new scene holding a new run layer as its only child (left out when it cannot be built).
     static engine::Scene* scene();
-    /// A new autoreleased run layer; null when it cannot be initialised.
+    /// A new autoreleased run layer, built in full (initDialog); null when it cannot be initialised.
     static GameMain* create();
+    /// A new autoreleased bare run layer: the world, the coin batch, touches and the back key, and
+    /// nothing else; null without the application object.
+    static GameMain* createEmpty();
 
     /// Sets ISrunding: a run is in progress. Creates the physics world, before any world object.
     GameMain();
-    /// Clears ISrunding; removes the children (their bodies go with them), then ends the world:
-    /// a world object still kept alive elsewhere forgets its body.
+    /// Clears ISrunding unless a newer run layer exists (a restart builds the next run before
+    /// this one goes); saves; removes the children (their bodies go with them), then ends the
+    /// world: a world object still kept alive elsewhere forgets its body. Every loop the layer
+    /// started stops with it.
     ~GameMain() override;
 
-    /// Fails without the application object. Adds the coin batch node (left out when the coin
-    /// sheet "prop/coin.png" cannot be loaded: the run then goes on without coins).
+    /// Fails without the application object; then builds the run (initDialog), or for the bare
+    /// layer adds only the coin batch node (left out when "prop/coin.png" cannot be loaded).
     bool init() override;
 
     /// Uses the charged ship skill: with the charge at its threshold the charge starts again at 0,
@@ -68,10 +88,56 @@ public:
     void touchEnded(engine::Touch* touch) override;
     /// A lost touch lets go like a lifted finger, so the submarine does not keep climbing.
     void touchCancelled(engine::Touch* touch) override;
-    /// Back to the main menu (once).
+    /// The pause, as the pause button.
     void keyBackClicked() override;
-    /// Stops every loop the layer started (the skill sound), whatever the sound settings say now.
+    /// Stops every loop the layer started, whatever the sound settings say now.
     void onExit() override;
+
+    // ==== assembly and lifecycle (GameMain.cpp) ====
+
+    /// Builds the run: music, documents, the submarine choice, the world and its listener, the
+    /// head-up display, the world objects with their tags and z-orders, input, timers and loops.
+    void initDialog();
+    /// The intro move: the submarine glides in for 2 s, then start.
+    void onEnter() override;
+    /// End of the intro move: the run is live, the submarine joined to the walls, the speed given.
+    void start(engine::Node* node);
+    /// Every frame: the bubble trail behind the submarine.
+    void setParticleUpdate(float dt);
+    /// The pause button: once, saves, pauses the director and opens the pause layer.
+    void menuZTCallback(engine::Ref* sender);
+    /// Removes the node from its parent with cleanup (the end of the hint's fade-out).
+    void removeXNbtn(engine::Node* node);
+    /// Reads the selected submarine, the skill it uses, its values and the charge threshold
+    /// from the save file's root; a null root leaves submarine 0.
+    void chooseShip(const tinyxml2::XMLElement* root);
+    /// The skill icon's frame for a submarine (1 to 5), "" for any other.
+    static std::string getWhichNLC(int ship);
+    /// The boost pickup's travel for a submarine level: 100 + 100 per level 1 to 5, else 100.
+    static int getINT(int level);
+    /// Sets the joint that holds the submarine on its vertical line against the walls.
+    void makeHeroJoint();
+
+    // ==== frame loop, physics world, input and contacts (GameMainLoop.cpp) ====
+
+    /// The four wall edges of the world (floor, ceiling, left, right) on one static body.
+    void initPhysices();
+    /// The run's per-frame step: the world step, the distance, the coins, the contacts.
+    void update(float dt) override;
+    /// Every frame: thrust up while the finger is down.
+    void HC(float dt);
+    /// Every frame: sinking while it is not.
+    void HC2(float dt);
+    /// 0.1 s after a ceiling bounce: lifted again while the finger is down.
+    void collisionSJ(float dt);
+    /// Drops coins that have left the screen and pulls those within the magnet's reach.
+    void walkCoins();
+    /// Dispatches every recorded contact, then takes away what was collected and taken.
+    void dispatchContacts(float dt);
+    /// Whether the fixture is one of the submarine's.
+    bool isHeroFixture(const b2Fixture* fixture) const;
+    /// A deadly body touched: the shield goes, or the run crashes.
+    void deadlyContact();
 
     // ---- coins (GameMainCoins.cpp)
 
@@ -252,9 +318,111 @@ public:
     int coinLetterGap = 52;   ///< points from one letter's last column to the next one's first
     int coinWordGap = 72;     ///< points from formation 30's first word to its second
 
+    // ==== speed stages and boosts (GameMainStages.cpp) ====
+
+    /// Fires the stage whose band holds `metres`, once each.
+    void setSuduDis();
+    /// Starts a boost at the taken boost pickup.
+    void startPickupBoost(engine::Vec2 point);
+    /// Starts the boost of submarine 2's skill.
+    void startSkillBoost();
+    /// Both starts: the flames at `flames`, the speed, the submarine's move to the centre.
+    void beginBoost(engine::Vec2 flames, bool fromPickup);
+    /// The speed part of both starts.
+    void setJCgudoing(bool fromPickup);
+    /// One frame of a boost of that travel: true once it has ended.
+    bool boostStep(float travel);
+    /// One boost frame of the pickup's boost (travel boostDistance) and of the skill's (skillValue).
+    void getDis();
+    void getSFDis();
+    /// Every frame after a boost's travel: the world slows to the stage speed.
+    void showdown(float dt);
+    /// Every frame of a boost: the flames trail the submarine.
+    void updateZ1(float dt);
+    /// End of the submarine's moves: it is joined to the walls again.
+    void setJCdong(engine::Node* node);
+    /// End of the flames' blink: they go.
+    void xiaoshi1(engine::Node* node);
+
+    // ==== operations other parts of the run fill in (GameMainPending.cpp) ====
+
+    /// The pause layer over the run (z 9, tag 7), handed the run's tasks, documents and counters.
+    void openPauseLayer();
+    /// The skill's charge bar in its charging look at the point.
+    void addJNLQSprite2(engine::Vec2 point);
+    /// The effect of a taken pickup by its tag (the boost's start is filled in here already).
+    void pickupEffect(int tag, engine::Vec2 point);
+    /// A raised shield takes the hit and ends.
+    void fhzDeal();
+    /// Charges the ship skill by one collected coin.
+    void chargeStep(float dt);
+    /// The crash flash at a deadly contact.
+    void setQPhzdoing();
+    /// The first frame after a crash, and each frame of braking after it.
+    void crashStart();
+    void brakeStep();
+    /// Evaluates the current tasks; the last step of each running frame.
+    void dealTaskEveryTimes();
+    /// The save file's root element of the run's own copy; null until the documents are open.
+    const tinyxml2::XMLElement* runSaveRoot() const;
+
+    // ==== state of the run (the parts above) ====
+
+    bool runStarted = false;     ///< the intro move has ended; the run is live
+    bool paused = false;         ///< the pause layer is open
+    bool dying = false;          ///< the crash animation runs
+    bool braking = false;        ///< the world brakes after the crash
+    bool reviveGuard = false;    ///< just revived: nothing is deadly
+    bool ceilingPushed = false;  ///< pushed off the ceiling with the finger down: no thrust till touch up
+    bool engineSoundStarted = false;  ///< the first touch resumed the engine loop
+    unsigned engineSoundId = 0;       ///< the looping engine sound
+    unsigned ambientSoundId = 0;      ///< the looping ambient sound
+    float brakeSpeed = 0;             ///< the crash's braking speed
+
+    float timeStep = 1.0f / 60;     ///< one world step; 0 while the world is frozen
+    float speed = 0;                ///< the scroll speed in m/s, negative leftwards
+    float distanceAccumulator = 0;  ///< metres travelled: abs(speed) / 60 a live frame
+    int magnetForce = 800;          ///< the magnet's pull on a coin
+    float steerAccel = 0.6f;        ///< change of vertical speed a frame while steering
+    b2Vec2 savedHeroPos{0, 0};      ///< the submarine's body at the last deadly contact or boost start
+    int boostDistance = 100;        ///< travel of a pickup's boost
+    engine::Vec2 chargeBarPos;      ///< centre of the skill icon
+    float heroWidth = 0;            ///< the ship picture's size, taken on entering
+    float heroHeight = 0;
+
+    bool stageFired[5] = {};              ///< each speed stage has fired
+    bool lastStageReached = false;        ///< the last stage has fired
+    float stageSpeed = 0;                 ///< the speed a boost returns to
+    float boostTravelled = 0;             ///< travel since the running boost started
+    engine::Node* boostEffect = nullptr;  ///< the boost's flames while they show
+    bool heroUnpinned = false;            ///< the submarine is moved by an action; its body follows it
+    bool jointPendingDestroy = false;     ///< the joint goes on the next boost frame
+    bool slowdownDone = false;            ///< the slowdown has reached stageSpeed
+    bool handBackDone = false;            ///< the running boost has handed the submarine back
+
+    b2Body* wallBody = nullptr;  ///< the static body of the four edges
+    b2Fixture* floorFixture = nullptr;
+    b2Fixture* ceilingFixture = nullptr;
+    b2Joint* heroJoint = nullptr;  ///< holds the submarine on its vertical line
+    std::unique_ptr<MyContactListener> contactListener;
+
+    CCBackGround* backdrop = nullptr;
+    Background* obstacleField = nullptr;
+    engine::Node* laserLayer = nullptr;
+    CCFish* fishLayer = nullptr;
+    ProsLayer* propsLayer = nullptr;
+    Hero* hero = nullptr;
+    engine::Label* distanceLabel = nullptr;
+    engine::ParticleSystem* bubbleTrail = nullptr;
+
+    /// Schedules the laser layer's wave roll every `seconds` (the speed stages).
+    void setLaserSchedule(float seconds);
+
 private:
-    bool leaving_ = false;  // the back key was taken: the main menu is on its way
-    LoopedSounds loops_;    // stopped on exit and with the layer
+    bool assemble_ = true;    // false for createEmpty
+    unsigned runNumber_ = 0;  // this layer's place among the run layers made so far
+    OwnedBody wallOwned_;     // the walls' body
+    LoopedSounds loops_;      // stopped on exit and with the layer
 };
 
 /// A random integer from a to b, both included (a when a > b), after reseeding with the current

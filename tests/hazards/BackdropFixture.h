@@ -97,7 +97,7 @@ protected:
         MainSceneframecache = &engine::SpriteFrameCache::instance();
         ASSERT_EQ(VisibleRect::getVisibleRect().size, engine::Size(kW, kH));
         scene = engine::Scene::create();
-        run = GameMain::create();
+        run = GameMain::createEmpty();
         ASSERT_NE(run, nullptr);
         scene->addChild(run);
     }

@@ -103,7 +103,7 @@ protected:
         pin(kSecond);
 
         scene = engine::Scene::create();
-        run = GameMain::create();
+        run = GameMain::createEmpty();
         ASSERT_NE(run, nullptr);
         scene->addChild(run);
         hero = new Hero(run->bodies, 0);

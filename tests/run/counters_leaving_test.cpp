@@ -94,7 +94,7 @@ TEST_F(LeavingTest, ARunTornDownWithoutALeaveSaveSavesAtItsDestruction) {
     expectBoth("ALLTotalCoin", 1040);
 }
 
-TEST_F(LeavingTest, TheBackKeySavesBeforeTheNextSceneIsBuilt) {
+TEST_F(LeavingTest, TheBackKeyPausesTheRunAndSavesItFirst) {
     storeKeys({{"ALLTotalCoin", 1000}});
     engine::Scene* scene = GameMain::scene();
     ASSERT_NE(scene, nullptr);
@@ -104,13 +104,9 @@ TEST_F(LeavingTest, TheBackKeySavesBeforeTheNextSceneIsBuilt) {
     run->runCoins = 8;
     testing_support::backKey();
     expectBoth("ALLTotalCoin", 1008);
-    editFiles([&](savestore::Document& save, savestore::Document& permanent) {
-        savestore::writeNumber(totals(save, false, "ALLTotalCoin"), 3);
-        savestore::writeNumber(totals(permanent, true, "ALLTotalCoin"), 3);
-    });
-    testing_support::stepFrames(2);  // the menu replaces the run, which is destroyed
-    EXPECT_FALSE(ISrunding);
-    expectBoth("ALLTotalCoin", 3);
+    EXPECT_TRUE(engine::Director::instance().isPaused());
+    EXPECT_TRUE(ISrunding) << "the run goes on behind its pause";
+    engine::Director::instance().resume();
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The run layer's shell: the run flag over its life, the skill use's charge threshold and sound,
-// its touch priority behind the skill button, and the back key to the main menu.
+// its touch priority behind the skill button, and the back key's pause.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
 
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
@@ -105,6 +108,12 @@ TEST_F(GameMainShellTest, TouchesSteerUntilTheCrash) {
     testing_support::runScene(scene);
 
     testing_support::touchDown(640, 360);
+    EXPECT_FALSE(run->fingerDown) << "not claimed during the intro move";
+    testing_support::touchUp(640, 360);
+    testing_support::stepFrames(121);  // the 2 s intro
+    ASSERT_TRUE(run->runStarted);
+
+    testing_support::touchDown(640, 360);
     EXPECT_TRUE(run->fingerDown);
     testing_support::touchUp(640, 360);
     EXPECT_FALSE(run->fingerDown);
@@ -118,19 +127,29 @@ TEST_F(GameMainShellTest, TouchesSteerUntilTheCrash) {
     testing_support::touchUp(640, 360);
 }
 
-TEST_F(GameMainShellTest, BackKeyReturnsToTheMainMenuOnce) {
+TEST_F(GameMainShellTest, BackKeyPausesOnceEvenDuringTheIntro) {
     engine::Scene* scene = GameMain::scene();
+    auto* run = static_cast<GameMain*>(scene->children().front());
     testing_support::runScene(scene);
+    const auto& calls = run_testing::recordAudio();
     testing_support::backKey();
-    engine::Scene* menu = Director::instance().pendingScene();
-    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(run->paused);
+    EXPECT_TRUE(Director::instance().isPaused());
+    EXPECT_EQ(Director::instance().pendingScene(), nullptr) << "the run stays";
+    const auto clicks = [&calls] {
+        return std::count(calls.begin(), calls.end(), std::string("playEffect soundfx/01Btn.ogg"));
+    };
+    EXPECT_EQ(clicks(), 1);
     testing_support::backKey();
-    EXPECT_EQ(Director::instance().pendingScene(), menu) << "a second press builds no second menu";
-    testing_support::stepFrames(1);
-    ASSERT_EQ(Director::instance().runningScene(), menu);
-    ASSERT_EQ(menu->childrenCount(), 1u);
-    EXPECT_NE(dynamic_cast<MainScene*>(menu->children().front()), nullptr);
-    EXPECT_FALSE(ISrunding);
+    EXPECT_EQ(clicks(), 1) << "a second press does nothing";
+
+    // The intro waits while the director is paused, and goes on once it resumes.
+    testing_support::stepFrames(180);
+    EXPECT_FALSE(run->runStarted);
+    Director::instance().resume();
+    testing_support::stepFrames(122);
+    EXPECT_TRUE(run->runStarted);
+    EXPECT_TRUE(ISrunding);
 }
 
 }  // namespace

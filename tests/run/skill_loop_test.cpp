@@ -14,6 +14,7 @@
 #include "run/GameMain.h"
 #include "shell/AppDelegate.h"
 #include "shell/Globals.h"
+#include "shell/MainScene.h"
 #include "support/Headless.h"
 
 namespace {
@@ -82,8 +83,8 @@ TEST_F(SkillLoopTest, LoopStopsOnceWhicheverWayTheRunLayerGoes) {
          [](engine::Scene*, GameMain*) {
              engine::Director::instance().replaceScene(engine::Scene::create());
          }},
-        {"the back key to the main menu", true, false,
-         [](engine::Scene*, GameMain*) { testing_support::backKey(); }},
+        {"left for the main menu", true, false,
+         [](engine::Scene*, GameMain*) { engine::Director::instance().replaceScene(MainScene::scene()); }},
         {"taken off its scene and kept", true, true,
          [](engine::Scene* scene, GameMain* run) { scene->removeChild(run, false); }},
         {"the sound switched off meanwhile", true, false,

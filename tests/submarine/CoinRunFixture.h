@@ -40,7 +40,7 @@ protected:
         Jbframecache = &engine::SpriteFrameCache::instance();
 
         scene = engine::Scene::create();
-        run = GameMain::create();
+        run = GameMain::createEmpty();
         ASSERT_NE(run, nullptr);
         scene->addChild(run);
         testing_support::runScene(scene);

@@ -47,7 +47,7 @@ TEST_F(RunWorldScreenshot, ShowsTheSubmarineAFormationOfCoinsAndAnEffect) {
     director.setRenderer(&renderer);
 
     engine::Scene* scene = engine::Scene::create();
-    GameMain* run = GameMain::create();
+    GameMain* run = GameMain::createEmpty();
     ASSERT_NE(run, nullptr);
     scene->addChild(run);
     auto* hero = new Hero(run->bodies, 0);

@@ -1,0 +1,68 @@
+// A whole run scene over the placeholder package: the sheets the loading screen loads, the clock
+// pinned, the run built by GameMain::scene() and running. liveRun() lets the intro end.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Director.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/resources/SpriteFrameCache.h"
+#include "engine/scene/Scene.h"
+#include "run/GameMain.h"
+#include "shell/AppDelegate.h"
+#include "shell/Globals.h"
+#include "shell/VisibleRect.h"
+#include "support/Headless.h"
+
+namespace run_testing {
+
+inline constexpr int kIntroFrames = 121;  // 2 s, and the frame the intro's end is called on
+
+class RunSceneTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        resetGlobals();
+        VisibleRect::resetForTests();
+        engine::FileUtils::instance().setPackageRoot(DOVRAKEL_PACKAGE_DIR);
+        engine::SpriteFrameCache& frames = engine::SpriteFrameCache::instance();
+        for (auto [plist, handle] : {std::pair{"backGround/Barrier/barrier.plist", &Barrierframecache},
+                                     {"trimming/fish.plist", &Fishframecache},
+                                     {"prop/coin.plist", &Jbframecache},
+                                     {"prop/MainS.plist", &Djframecache},
+                                     {"backGround/MAINBG.plist", &MainSceneframecache}}) {
+            ASSERT_TRUE(frames.addSpriteFramesWithFile(plist)) << plist;
+            *handle = &frames;
+        }
+        engine::pinClock(1700000000);
+    }
+    void TearDown() override {
+        engine::Director::instance().reset();
+        engine::pinClock(std::nullopt);
+        resetGlobals();
+        VisibleRect::resetForTests();
+        engine::FileUtils::instance().reset();
+        EngineTest::TearDown();
+    }
+
+    /// Builds a run scene and runs it (one frame: it has entered).
+    GameMain* enterRun() {
+        engine::Scene* scene = GameMain::scene();
+        EXPECT_NE(scene, nullptr);
+        auto* layer = static_cast<GameMain*>(scene->children().front());
+        testing_support::runScene(scene);
+        return layer;
+    }
+    /// A run past its intro: live.
+    GameMain* liveRun() {
+        GameMain* layer = enterRun();
+        testing_support::stepFrames(kIntroFrames);
+        EXPECT_TRUE(layer->runStarted);
+        return layer;
+    }
+
+    AppDelegate app;
+};
+
+}  // namespace run_testing
