@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the phone-style library the Java host test loads, with the package: a Debug tree of its
-# own in BUILD_DIR, with DOVRAKEL_PHONE_BUILD (no SDL in libdovrakel.so) and without sanitizers,
-# since a JVM cannot load a sanitized library (it lacks their runtime). Quiet unless it fails.
+# Builds the phone-style library the Java host test loads, with the package and the test's GL
+# helper library: a Debug tree of its own in BUILD_DIR, with DOVRAKEL_PHONE_BUILD (no SDL in
+# libdovrakel.so) and without sanitizers, since a JVM cannot load a sanitized library (it lacks
+# their runtime). Quiet unless it fails.
 #
 # Usage: build_phone_library.sh SOURCE_DIR BUILD_DIR [CMAKE_GENERATOR [C_COMPILER CXX_COMPILER]]
 set -euo pipefail
@@ -30,5 +31,5 @@ echo "phone library: building it without sanitizers in $build"
 mkdir -p "$build"
 # The build's output would bury the test's.
 cmake "${configure[@]}" >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
-cmake --build "$build" --target dovrakel placeholder_package \
+cmake --build "$build" --target dovrakel java_host_gl placeholder_package \
     -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" >"$build/build.log" 2>&1 || { cat "$build/build.log"; exit 1; }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs the Java host test: a JVM loads libdovrakel.so, plays the host, checks the save documents and
-# quits through the quit dialog, which must end the JVM with status 0 after the analytics end.
+# Runs the Java host test: a JVM makes a GL context current, as a phone's GL thread has one, loads
+# libdovrakel.so, plays the host, checks the save documents and what the main menu drew, and quits
+# through the quit dialog, which must end the JVM with status 0 after the analytics end.
 # It loads the phone-style library build_phone_library.sh makes in BUILD_DIR (no sanitizers, no
 # SDL), then builds the Java classes.
 #
@@ -43,7 +44,7 @@ log="$build/java-host.log"
 status=0
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
     "$java" -Xcheck:jni -cp "$classes" com.varnesk.dovrakel.JavaHostTest \
-    "$build/lib/libdovrakel.so" "$build/package" >"$log" 2>&1 || status=$?
+    "$build/lib/libdovrakel.so" "$build/lib/libjava_host_gl.so" "$build/package" >"$log" 2>&1 || status=$?
 cat "$log"
 if [ "$status" -eq 0 ] && grep -q "WARNING in native method" "$log"; then
     echo "java host: FAILED: the VM reported a misused JNI call" >&2
