@@ -1,5 +1,6 @@
 #include "DesktopHost.h"
 
+#include <GLES2/gl2.h>
 #include <SDL.h>
 
 #include <algorithm>
@@ -18,6 +19,8 @@
 #include "engine/resources/TextureCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
+#include "platform/ImageDecoder.h"
+#include "platform/gles/GlesRenderer.h"
 #include "platform/sdl/SdlAudioBackend.h"
 #include "platform/sdl/SdlRenderer.h"
 
@@ -99,7 +102,7 @@ bool DesktopHost::setUp(std::string& error) {
         if (!options_.clock) engine::pinClock(kHeadlessClock);
         engine::TextureCache::instance().setResultsPerFrame(kHeadlessTexturesPerFrame);
         // No window and no sound device: the offscreen renderer needs neither a display nor SDL_Init.
-        renderer_ = std::make_unique<engine::SdlRenderer>();
+        sdlRenderer_ = std::make_unique<engine::SdlRenderer>();
     } else {
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             error = std::string("cannot open a window (") + SDL_GetError() + "); --headless runs without one";
@@ -111,26 +114,68 @@ bool DesktopHost::setUp(std::string& error) {
                     "' video driver); --headless runs without one";
             return false;
         }
-        window_ = SDL_CreateWindow("Dovrakel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   engine::SdlRenderer::kDesignWidth, engine::SdlRenderer::kDesignHeight,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (!window_) {
-            error = std::string("cannot open a window: ") + SDL_GetError();
-            return false;
+        if (std::string why; !openGlesWindow(why)) {
+            if (!openSdlWindow(error)) return false;
+            std::fprintf(stderr, "dovrakel: no OpenGL ES 2 (%s): drawing with SDL's renderer\n", why.c_str());
         }
-        renderer_ = std::make_unique<engine::SdlRenderer>(window_);
         engine::AudioEngine::instance().setBackend(std::make_unique<engine::SdlAudioBackend>(
             [](const std::string& name) { return engine::FileUtils::instance().fullPathForFilename(name); }));
         engine::setMessageBoxHook([this](const engine::ShownMessageBox& box) {
             showNotice(box.title.empty() ? box.message : box.title + "\n" + box.message);
         });
     }
-    if (!renderer_->isReady()) {
+    if (sdlRenderer_ && !sdlRenderer_->isReady()) {
         error = "cannot draw: SDL has no renderer for this output";
         return false;
     }
-    director().setRenderer(renderer_.get());
+    director().setRenderer(glesRenderer_ ? static_cast<engine::Renderer*>(glesRenderer_.get())
+                                         : sdlRenderer_.get());
     updateFrameSize();
+    return true;
+}
+
+bool DesktopHost::openGlesWindow(std::string& why) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    window_ = SDL_CreateWindow("Dovrakel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               engine::GlesRenderer::kDesignWidth, engine::GlesRenderer::kDesignHeight,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_) glContext_ = SDL_GL_CreateContext(window_);
+    if (glContext_) {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        glesRenderer_ = std::make_unique<engine::GlesRenderer>(w, h);
+        if (glesRenderer_->isReady()) {
+            const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+            std::fprintf(stderr, "dovrakel: drawing with OpenGL ES 2 (%s)\n",
+                         name ? name : "unknown GL renderer");
+            return true;
+        }
+        why = "its shaders do not build";
+        glesRenderer_.reset();
+    } else {
+        why = SDL_GetError();
+    }
+    // SDL's renderer gets a window of its own, without the GL one's attributes.
+    if (glContext_) SDL_GL_DeleteContext(glContext_);
+    glContext_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    SDL_GL_ResetAttributes();
+    return false;
+}
+
+bool DesktopHost::openSdlWindow(std::string& error) {
+    window_ = SDL_CreateWindow("Dovrakel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               engine::SdlRenderer::kDesignWidth, engine::SdlRenderer::kDesignHeight,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    sdlRenderer_ = std::make_unique<engine::SdlRenderer>(window_);
     return true;
 }
 
@@ -146,7 +191,10 @@ void DesktopHost::tearDown() {
     engine::SpriteFrameCache::instance().reset();
     engine::TextureCache::instance().reset();
     engine::AudioEngine::instance().setBackend(nullptr);
-    renderer_.reset();
+    sdlRenderer_.reset();
+    glesRenderer_.reset();  // its GL objects go while the context is still current
+    if (glContext_) SDL_GL_DeleteContext(glContext_);
+    glContext_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     if (sdlVideo_) SDL_Quit();
@@ -173,17 +221,49 @@ int DesktopHost::run(engine::Application& app) {
         for (; nextEvent < script_.size() && script_[nextEvent].frame <= frame; ++nextEvent)
             applyScripted(script_[nextEvent]);
         expireNotice();
+        const unsigned drawnBefore = director().frameCount();
         lifecycle_.frame(kFrameSeconds);
+        // A frame the game did not draw (stopped in the background) would show a stale buffer.
+        if (glesRenderer_ && director().frameCount() != drawnBefore) presentGlesFrame();
         ++frame;
         if (window_) waitForNextFrame();
     }
     int status = 0;
-    if (!options_.screenshot.empty() && !renderer_->saveScreenshot(options_.screenshot)) {
+    if (!options_.screenshot.empty() && !saveScreenshot(options_.screenshot)) {
         std::fprintf(stderr, "dovrakel: cannot write the screenshot '%s'\n", options_.screenshot.c_str());
         status = 1;
     }
     tearDown();
     return status;
+}
+
+void DesktopHost::presentGlesFrame() {
+    // The back buffer is undefined once shown, so the screenshot's frame is read before.
+    if (!options_.screenshot.empty() && !glesRenderer_->readFrame(lastGlesFrame_)) lastGlesFrame_.clear();
+    SDL_GL_SwapWindow(window_);
+}
+
+bool DesktopHost::saveScreenshot(const std::string& path) {
+    if (sdlRenderer_) return sdlRenderer_->saveScreenshot(path);
+    const int w = glesRenderer_->outputWidth(), h = glesRenderer_->outputHeight();
+    if (lastGlesFrame_.size() != static_cast<std::size_t>(w) * h * 4) return false;
+    // As SDL's renderer writes them: the design size, opaque.
+    SDL_Surface* frame =
+        SDL_CreateRGBSurfaceWithFormatFrom(lastGlesFrame_.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* shot =
+        SDL_CreateRGBSurfaceWithFormat(0, engine::GlesRenderer::kDesignWidth,
+                                       engine::GlesRenderer::kDesignHeight, 24, SDL_PIXELFORMAT_RGB24);
+    bool ok = frame && shot;
+    if (ok) {
+        SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
+        ok = (w == shot->w && h == shot->h ? SDL_BlitSurface(frame, nullptr, shot, nullptr)
+                                           : SDL_BlitScaled(frame, nullptr, shot, nullptr)) == 0;
+    }
+    ok = ok && engine::platform::writePng(path, shot->w, shot->h,
+                                          static_cast<const std::uint8_t*>(shot->pixels), shot->pitch);
+    SDL_FreeSurface(shot);
+    SDL_FreeSurface(frame);
+    return ok;
 }
 
 bool DesktopHost::pumpEvents() {
@@ -294,6 +374,7 @@ void DesktopHost::touchAtWindowPoint(engine::TouchPhase phase, int x, int y) {
 void DesktopHost::updateFrameSize() {
     int w = engine::SdlRenderer::kDesignWidth, h = engine::SdlRenderer::kDesignHeight;
     if (window_) SDL_GetWindowSizeInPixels(window_, &w, &h);
+    if (glesRenderer_) glesRenderer_->setOutputSize(w, h);
     director().view().setFrameSize(static_cast<float>(w), static_cast<float>(h));
 }
 

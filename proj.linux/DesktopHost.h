@@ -1,9 +1,12 @@
 // The desktop host: runs an application in an SDL window (or headless, offscreen), steps the
 // director at a fixed 1/60 s through the host lifecycle, and turns the mouse, keys, window focus
 // and scripted input into the touches, back key and background/foreground reports a phone makes.
-// Headless runs are deterministic: the same options give the same frames.
+// A window draws through OpenGL ES 2, as a phone does, where there is a GL driver, and through
+// SDL's renderer where there is none. Headless runs always draw with SDL's software renderer, so
+// they are deterministic and need no GL: the same options give the same frames.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +21,9 @@ union SDL_Event;
 
 namespace engine {
 class Application;
+class GlesRenderer;
 class Node;
+class Renderer;
 class SdlRenderer;
 }  // namespace engine
 
@@ -37,7 +42,15 @@ public:
 
 private:
     bool setUp(std::string& error);
+    /// A window with an OpenGL ES 2 context and the GLES renderer; false, with nothing left open,
+    /// when there is no such driver (why in `why`).
+    bool openGlesWindow(std::string& why);
+    /// A window with SDL's renderer; false when SDL cannot make one.
+    bool openSdlWindow(std::string& error);
     void tearDown();
+    /// After a frame in the GL window: keeps it for the screenshot if one is wanted, then shows it.
+    void presentGlesFrame();
+    bool saveScreenshot(const std::string& path);
     /// Handles the window's events; false once the window was closed.
     bool pumpEvents();
     void handleEvent(const SDL_Event& event, bool& quit);
@@ -54,7 +67,11 @@ private:
     engine::HostLifecycle lifecycle_;
     std::vector<InputEvent> script_;
     SDL_Window* window_ = nullptr;
-    std::unique_ptr<engine::SdlRenderer> renderer_;
+    void* glContext_ = nullptr;  // SDL_GLContext of the GL window
+    // One of the two draws: the GLES renderer in a GL window, else SDL's.
+    std::unique_ptr<engine::GlesRenderer> glesRenderer_;
+    std::unique_ptr<engine::SdlRenderer> sdlRenderer_;
+    std::vector<std::uint8_t> lastGlesFrame_;  // RGBA, for the screenshot
     bool sdlVideo_ = false;
     bool mouseDown_ = false;
     engine::Node* notice_ = nullptr;  // retained while shown

@@ -6,7 +6,7 @@ DOVRAKEL_PACKAGES=(
     libstb-dev libfreetype-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
     libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-dev
-    default-jdk-headless fonts-wqy-microhei
+    default-jdk-headless fonts-wqy-microhei xvfb xauth
 )
 
 install_missing_packages() {

@@ -1,6 +1,8 @@
 # ndk-build file of libdovrakel.so: the engine, the game and the natives the Java host calls.
-# It expects SDL2, SDL2_image, SDL2_ttf, SDL2_mixer, Box2D 2.4, TinyXML-2 and curl as NDK modules on
-# NDK_MODULE_PATH (each with its own Android.mk). It has not been built on the development machine.
+# The phone build: pictures through stb_image, text through FreeType, drawing through OpenGL ES 2,
+# and no SDL. It expects FreeType, Box2D 2.4, TinyXML-2 and curl as NDK modules on NDK_MODULE_PATH
+# (each with its own Android.mk), and stb's headers as STB_INCLUDE/stb/*.h (default: $(ROOT)/third_party).
+# It has not been built on the development machine, which has no NDK.
 LOCAL_PATH := $(call my-dir)
 ROOT := $(LOCAL_PATH)/../..
 
@@ -17,21 +19,22 @@ DOVRAKEL_SOURCES := \
     $(wildcard $(ROOT)/engine/resources/*.cpp) \
     $(wildcard $(ROOT)/engine/ui/*.cpp) \
     $(wildcard $(ROOT)/engine/platform/*/*.cpp) \
+    $(wildcard $(ROOT)/engine/platform/*.cpp) \
     $(wildcard $(ROOT)/Classes/*/*.cpp)
+# The desktop's SDL backends and codecs stay out.
+DOVRAKEL_SOURCES := $(filter-out $(ROOT)/engine/platform/sdl/%,$(DOVRAKEL_SOURCES))
 LOCAL_SRC_FILES := $(patsubst $(LOCAL_PATH)/%,%,$(DOVRAKEL_SOURCES))
 
-LOCAL_C_INCLUDES := $(ROOT)/engine/include $(ROOT)/engine $(ROOT)/Classes
+STB_INCLUDE ?= $(ROOT)/third_party
+LOCAL_C_INCLUDES := $(ROOT)/engine/include $(ROOT)/engine $(ROOT)/Classes $(STB_INCLUDE)
+LOCAL_CFLAGS := -DDOVRAKEL_PHONE_BUILD
 LOCAL_CPP_FEATURES := rtti exceptions
-LOCAL_STATIC_LIBRARIES := box2d_static tinyxml2_static curl_static
-LOCAL_SHARED_LIBRARIES := SDL2 SDL2_image SDL2_ttf SDL2_mixer
-LOCAL_LDLIBS := -llog -landroid
+LOCAL_STATIC_LIBRARIES := freetype_static box2d_static tinyxml2_static curl_static
+LOCAL_LDLIBS := -lGLESv2 -lEGL -llog -landroid
 
 include $(BUILD_SHARED_LIBRARY)
 
-$(call import-module,SDL2)
-$(call import-module,SDL2_image)
-$(call import-module,SDL2_ttf)
-$(call import-module,SDL2_mixer)
+$(call import-module,freetype)
 $(call import-module,box2d)
 $(call import-module,tinyxml2)
 $(call import-module,curl)

@@ -7,20 +7,24 @@
 #include <jni.h>
 
 #include <functional>
+#include <memory>
 
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/HostLifecycle.h"
+#include "engine/platform/AudioEngine.h"
 #include "engine/platform/HostBridge.h"
 #include "engine/resources/FileUtils.h"
-#include "engine/resources/TextureCache.h"
+#include "platform/gles/GlesRenderer.h"
 #include "platform/jni/JavaVm.h"
+#include "platform/silent/SilentAudioBackend.h"
 #include "shell/AppDelegate.h"
 
 namespace {
 
 // Live as long as the process: the host never unloads the library.
-AppDelegate* gApp = nullptr;  // render thread only
+AppDelegate* gApp = nullptr;                // render thread only
+engine::GlesRenderer* gRenderer = nullptr;  // render thread only
 
 engine::Director& director() {
     return engine::Director::instance();
@@ -63,23 +67,30 @@ JNIEXPORT void JNICALL Java_com_varnesk_dovrakel_GameRenderer_nativeSetPackagePa
     env->ReleaseStringUTFChars(path, chars);
 }
 
-/// The surface was created: the first time the game starts; after a lost GL context the surface
-/// comes back, maybe with another size, and only the size is taken.
+/// The surface was created, with the GL context current on this thread: the first time the game
+/// starts and draws into it; after a lost GL context the surface comes back with a new context,
+/// maybe with another size.
 JNIEXPORT void JNICALL Java_com_varnesk_dovrakel_GameRenderer_nativeInit(JNIEnv*, jobject, jint width,
                                                                          jint height) {
     const bool first = !gApp;
     if (first) {
+        // Still the only thread that touches the engine: the game has not started.
+        gRenderer = new engine::GlesRenderer(width, height);
+        director().setRenderer(gRenderer);
+        engine::AudioEngine::instance().setBackend(std::make_unique<engine::SilentAudioBackend>());
         gApp = new AppDelegate();
         lifecycle().start(*gApp);
     }
-    // On the render thread from here on, so this runs at once.
+    // On the render thread from here on, so this runs at once, before the next frame draws.
     lifecycle().post([first, width, height] {
         engine::Director& d = director();
         d.view().setFrameSize(static_cast<float>(width), static_cast<float>(height));
         if (first) return;
-        // The GL context was re-created: textures come back from their files, and the game hears
-        // that the renderer is in front again. No second application, no second start.
-        engine::TextureCache::instance().reloadAllTextures();
+        // The GL context was re-created: the renderer uploads every texture again from the pixels
+        // it keeps, before anything can free a texture's name of the dead context in the new one;
+        // then the game hears that the renderer is in front again. No second application, no
+        // second start.
+        gRenderer->contextRecreated(width, height);
         d.notificationCenter().post("event_come_to_foreground");
     });
 }

@@ -125,8 +125,8 @@ TEST_F(AndroidLibrary, PauseAndResumeTakeEffectWhenReportedInputWaitsForTheRende
     fromUiThread(resume);  // the same state again is no change
     EXPECT_EQ(captured(), foreground);
 
-    // A second surface (after a lost GL context) reloads the textures but neither makes a second
-    // application (which would throw) nor starts the game again.
+    // A second surface (after a lost GL context) renews the renderer's GL objects but neither makes
+    // a second application (which would throw) nor starts the game again.
     testing::internal::CaptureStdout();
     init(nullptr, nullptr, 1280, 720);
     render(nullptr, nullptr);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs the Java host test: a JVM loads libdovrakel.so, plays the host, checks the save documents and
-# quits through the quit dialog, which must end the JVM with status 0 after the analytics end.
-# A JVM cannot load a library built with sanitizers (it lacks their runtime), so this builds its own
-# plain Debug copy of the library and the package in BUILD_DIR, then the Java classes.
+# Runs the Java host test: a JVM makes a GL context current, as a phone's GL thread has one, loads
+# libdovrakel.so, plays the host, checks the save documents and what the main menu drew, and quits
+# through the quit dialog, which must end the JVM with status 0 after the analytics end.
+# It loads the phone-style library build_phone_library.sh makes in BUILD_DIR (no sanitizers, no
+# SDL), then builds the Java classes.
 #
 # Usage: run_java_host.sh SOURCE_DIR BUILD_DIR [CMAKE_GENERATOR [C_COMPILER CXX_COMPILER]]
 set -euo pipefail
@@ -17,9 +18,6 @@ generator=${3:-}
 cc=${4:-}
 cxx=${5:-}
 
-# Run from a make-driven ctest, the outer make's job server settings would leak into the nested build.
-unset MAKEFLAGS MFLAGS MAKELEVEL
-
 find_tool() {
     if [ -n "${JAVA_HOME:-}" ] && [ -x "$JAVA_HOME/bin/$1" ]; then
         echo "$JAVA_HOME/bin/$1"
@@ -33,19 +31,7 @@ find_tool() {
 javac=$(find_tool javac)
 java=$(find_tool java)
 
-configure=(-S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DDOVRAKEL_SANITIZE=OFF -DDOVRAKEL_TESTS=OFF
-    -DDOVRAKEL_BENCH=OFF)
-# A generator is fixed when a build folder is first made.
-[ -n "$generator" ] && [ ! -f "$build/CMakeCache.txt" ] && configure+=(-G "$generator")
-[ -n "$cc" ] && configure+=(-DCMAKE_C_COMPILER="$cc")
-[ -n "$cxx" ] && configure+=(-DCMAKE_CXX_COMPILER="$cxx")
-
-echo "java host: building the library without sanitizers in $build"
-mkdir -p "$build"
-# Quiet unless it fails: the build's output would bury the test's.
-cmake "${configure[@]}" >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
-cmake --build "$build" --target dovrakel placeholder_package -j "$(nproc)" >"$build/build.log" 2>&1 ||
-    { cat "$build/build.log"; exit 1; }
+bash "$(dirname "$0")/build_phone_library.sh" "$src" "$build" "$generator" "$cc" "$cxx"
 
 classes="$build/java-classes"
 rm -rf "$classes"
@@ -58,7 +44,7 @@ log="$build/java-host.log"
 status=0
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
     "$java" -Xcheck:jni -cp "$classes" com.varnesk.dovrakel.JavaHostTest \
-    "$build/lib/libdovrakel.so" "$build/package" >"$log" 2>&1 || status=$?
+    "$build/lib/libdovrakel.so" "$build/lib/libjava_host_gl.so" "$build/package" >"$log" 2>&1 || status=$?
 cat "$log"
 if [ "$status" -eq 0 ] && grep -q "WARNING in native method" "$log"; then
     echo "java host: FAILED: the VM reported a misused JNI call" >&2

@@ -31,6 +31,8 @@ public:
     bool isReady() const { return program_ != 0; }
     int outputWidth() const { return outputW_; }
     int outputHeight() const { return outputH_; }
+    /// The surface is now w x h pixels, in the same context (a resized window); from the next frame.
+    void setOutputSize(int w, int h);
 
     // A frame as the software renderer draws it: cleared to black, clips intersecting, an empty
     // clip drawing nothing, no clip left over at the end. endFrame draws what is still gathered;
@@ -67,7 +69,6 @@ private:
 
     /// Builds the program, the vertex buffer and the white texture in the current context.
     bool makeObjects();
-    void setOutputSize(int w, int h);
     /// Draws what is gathered in one call.
     void flush();
     void applyClip();

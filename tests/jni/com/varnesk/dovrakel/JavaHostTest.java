@@ -14,15 +14,17 @@ import org.w3c.dom.Element;
 import org.w3c.dom.Node;
 
 /**
- * Plays the Java host against the real library: starts the game on this thread (its render thread),
- * reports an unusable folder and then a good one, waits for the save documents there and checks
- * that rewards sent before and after they exist, from this thread and from another, end up in both
- * documents. Then it quits as a player
+ * Plays the Java host against the real library: makes a 1280 x 720 GL surface current on this
+ * thread, as a phone's GL thread has one, starts the game on it (its render thread), reports an
+ * unusable folder and then a good one, waits for the save documents there and checks that rewards
+ * sent before and after they exist, from this thread and from another, end up in both documents.
+ * Once the main menu is up it reads the surface back to see that the menu was drawn, and again
+ * after a second nativeInit with a new GL context, as after a lost one. Then it quits as a player
  * does, with the back key on the main menu and the quit dialog's OK: the library must end the
  * process itself, with status 0, once the analytics session has ended.
  *
- * <p>Usage: JavaHostTest LIBRARY PACKAGE_DIR. The library's exit is the only success (status 0,
- * "java host: ok"); anything else exits 1 with a message.
+ * <p>Usage: JavaHostTest LIBRARY GL_LIBRARY PACKAGE_DIR. The library's exit is the only success
+ * (status 0, "java host: ok"); anything else exits 1 with a message.
  */
 public final class JavaHostTest {
     private static final String SAVE_FILE = "comvarneskdovrakel.xml";
@@ -45,6 +47,19 @@ public final class JavaHostTest {
     private static final float OK_X = 448;
     private static final float OK_Y = 720 - 300;
 
+    private static final int SURFACE_WIDTH = 1280;
+    private static final int SURFACE_HEIGHT = 720;
+    // Where the main menu's placeholder pictures show their plain colour, in surface pixels from the
+    // top-left corner: the background, the first of the four buttons along the bottom, and the quit
+    // button in the top-left corner. Three colours: a frame of one colour, or none, fails.
+    private static final int[][] MENU_PIXELS = {
+        {640, 250, 0x123a5e},
+        {140, 570, 0x2f8fcf},
+        {30, 30, 0xcf4f3f},
+    };
+    // GL may round a colour a step apart from the picture's.
+    private static final int COLOUR_TOLERANCE = 2;
+
     private static final int EARLY_COINS = 7;
     private static final int LATE_COINS = 50;
     private static final int SMKS_REWARD = 2;
@@ -62,13 +77,13 @@ public final class JavaHostTest {
     private JavaHostTest() {}
 
     public static void main(String[] args) {
-        if (args.length != 2) {
-            System.err.println("usage: JavaHostTest LIBRARY PACKAGE_DIR");
+        if (args.length != 3) {
+            System.err.println("usage: JavaHostTest LIBRARY GL_LIBRARY PACKAGE_DIR");
             System.exit(2);
         }
         Runtime.getRuntime().addShutdownHook(new Thread(JavaHostTest::libraryEndedTheProcess));
         try {
-            run(args[0], args[1]);
+            run(args[0], args[1], args[2]);
             throw new Failure("the test ran past its end");
         } catch (Failure | RuntimeException | Error e) {
             System.err.println("java host: FAILED: " + e.getMessage());
@@ -94,10 +109,13 @@ public final class JavaHostTest {
         deleteFolder(dovrakel.folder);
     }
 
-    private static void run(String library, String packageDir) throws Failure {
+    private static void run(String library, String glLibrary, String packageDir) throws Failure {
+        System.load(glLibrary);
+        String noContext = TestGl.makeCurrent(SURFACE_WIDTH, SURFACE_HEIGHT);
+        check(noContext == null, "no GL context to start the game in: " + noContext);
         System.load(library);
         GameRenderer.nativeSetPackagePath(packageDir);
-        GameRenderer.nativeInit(1280, 720);
+        GameRenderer.nativeInit(SURFACE_WIDTH, SURFACE_HEIGHT);
 
         check(dovrakel.createFileError == null,
             "CreateFile could not make its folder: " + dovrakel.createFileError);
@@ -163,6 +181,14 @@ public final class JavaHostTest {
                 throw new Failure("interrupted while waiting for the main menu");
             }
         }
+        expectMenuDrawn("once the main menu is up");
+        // A phone's surface comes back with a new GL context after the old one was lost: the names
+        // of the old one are dead, and the menu must still be drawn, its pictures uploaded anew.
+        String noNewContext = TestGl.makeCurrent(SURFACE_WIDTH, SURFACE_HEIGHT);
+        check(noNewContext == null, "no second GL context: " + noNewContext);
+        GameRenderer.nativeInit(SURFACE_WIDTH, SURFACE_HEIGHT);
+        GameRenderer.nativeRender();
+        expectMenuDrawn("in a new GL context");
         GameRenderer.nativeOnBackPressed();  // the main menu opens the quit dialog
         for (int i = 0; i < FRAMES_FOR_DIALOG; ++i) GameRenderer.nativeRender();
         okTapped = true;
@@ -172,6 +198,21 @@ public final class JavaHostTest {
         System.out.flush();
         for (int i = 0; i < MAX_FRAMES_UNTIL_EXIT; ++i) GameRenderer.nativeRender();
         throw new Failure("the process still runs " + MAX_FRAMES_UNTIL_EXIT + " frames after the quit dialog's OK");
+    }
+
+    /** The last frame, read back from the surface, shows the main menu's pictures. */
+    private static void expectMenuDrawn(String when) throws Failure {
+        for (int[] expected : MENU_PIXELS) {
+            int x = expected[0], y = expected[1], colour = expected[2];
+            int actual = TestGl.readPixel(x, y);
+            check(actual != -1, "cannot read the surface's pixel at " + x + "," + y);
+            boolean near = true;
+            for (int shift = 0; shift <= 16; shift += 8)
+                near &= Math.abs(((actual >> shift) & 0xff) - ((colour >> shift) & 0xff)) <= COLOUR_TOLERANCE;
+            check(near, String.format("the main menu's pixel at %d,%d is #%06x %s, expected #%06x", x, y,
+                actual, when, colour));
+        }
+        System.out.println("java host: the main menu was drawn " + when);
     }
 
     private static void expectCounters(Path save, Path permanent, int coins, int smks, String when)
