@@ -1,0 +1,286 @@
+#include "run/ResultsLayer.h"
+
+#include <vector>
+
+#include "engine/core/Director.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/resources/TextureCache.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItem.h"
+#include "run/GameMain.h"
+#include "shell/AppDelegate.h"
+#include "shell/MainScene.h"
+#include "shell/VisibleRect.h"
+#include "upgrades/UpLevel.h"
+
+using savestore::child;
+using savestore::Element;
+using savestore::text;
+
+namespace {
+
+constexpr const char* kFont = "FZY3JW.ttf";
+constexpr const char* kClick = "soundfx/01Btn.ogg";
+constexpr const char* kMusicOn = "backGround/PaseScene/MusicOn.png";
+constexpr const char* kMusicOff = "backGround/PaseScene/MusicOff.png";
+constexpr const char* kSoundOn = "backGround/PaseScene/SoundOn.png";
+constexpr const char* kSoundOff = "backGround/PaseScene/SoundOff.png";
+
+// The TotalSingle counter each task type shows as its progress; types not listed have none.
+struct ProgressKey {
+    const char* key;
+    std::vector<int> taskTypes;
+};
+const std::vector<ProgressKey>& progressKeys() {
+    static const std::vector<ProgressKey> keys = {
+        {"Totalcoin", {3, 14, 25, 32, 39, 49, 59}},
+        {"Totalspace", {4, 22, 35, 48, 56}},
+        {"TotalZSW", {29, 46, 50}},
+        {"TotalFHtimes", {30, 43, 53}},
+        {"TotalgetFHZnum", {8}},
+        {"TotalgetTGQnum", {23, 31}},
+        {"TotalgetCLnum", {37}},
+        {"TotalgetBXnum", {40}},
+        {"TotalgetSMKSnum", {51}},
+        {"TotalUSEfyqtKQFHZnum", {15}},
+        {"TotalUSEhjqKQTJQtnum", {24}},
+        {"TotalUSEclqtGetCoin", {47}},
+        {"TotalUSEfhqtGetCoin", {55}},
+        {"TotalUSEryqtGospace", {57}},
+    };
+    return keys;
+}
+
+// Rows of the current tasks: the marker's and the line's top-left corners, as fractions of the
+// visible area.
+struct TaskRow {
+    float markerY, lineY;
+};
+constexpr TaskRow kTaskRows[] = {{0.732f, 0.724f}, {0.603f, 0.595f}, {0.474f, 0.466f}};
+constexpr float kTaskMarkerX = 0.0656f, kTaskLineX = 0.1326f;
+
+engine::Label* addLabel(engine::Node* parent, const std::string& content, float size, engine::Vec2 anchor,
+                        engine::Vec2 position, int z) {
+    engine::Label* label = engine::Label::create(content, kFont, size);
+    if (!label) return nullptr;
+    label->setAnchorPoint(anchor);
+    label->setPosition(position);
+    parent->addChild(label, z);
+    return label;
+}
+
+engine::Sprite* addPicture(engine::Node* parent, const char* file, engine::Vec2 anchor, engine::Vec2 position,
+                           int z) {
+    engine::Sprite* sprite = engine::Sprite::create(file);
+    engine::TextureCache::instance().removeTextureForKey(file);
+    if (!sprite) return nullptr;
+    sprite->setAnchorPoint(anchor);
+    sprite->setPosition(position);
+    parent->addChild(sprite, z);
+    return sprite;
+}
+
+// The run layer this node lies over, or null when it lies over another screen.
+GameMain* runBelow(engine::Node* node) {
+    for (engine::Node* n = node ? node->parent() : nullptr; n; n = n->parent())
+        if (auto* run = dynamic_cast<GameMain*>(n)) return run;
+    return nullptr;
+}
+
+}  // namespace
+
+OnceAginLayer* OnceAginLayer::initOnceAginLayer() {
+    auto* layer = new OnceAginLayer();
+    layer->autorelease();
+    return layer;
+}
+
+OnceAginLayer::OnceAginLayer() {
+    // Never initialised as a colour layer: it shows no colour of its own.
+    setOpacity(0);
+}
+
+OnceAginLayer::~OnceAginLayer() {
+    removeAllChildrenWithCleanup(true);
+}
+
+void OnceAginLayer::getCurrentData(unsigned metres, unsigned coins) {
+    runMetres = metres;
+    runCoins = coins;
+}
+
+std::string OnceAginLayer::TotalData(int taskId) const {
+    for (const ProgressKey& entry : progressKeys())
+        for (int type : entry.taskTypes)
+            if (type == taskId) return ruvoParseData(text(child(child(saveRoot, "TotalSingle"), entry.key)));
+    return "";
+}
+
+void OnceAginLayer::initDialog() {
+    app = AppDelegate::shared();
+    if (!app) return;
+    saveDoc = std::make_unique<savestore::Document>();
+    savestore::loadDocument(*saveDoc, getXMLfilePath(kSaveFileName));
+    saveRoot = saveDoc->RootElement();
+    Element* captions = child(saveRoot, "ONCEAGINSCENE");
+
+    const engine::Rect visible = VisibleRect::getVisibleRect();
+    const float w = visible.size.width, h = visible.size.height;
+    const engine::Vec2 topLeft{0, 1}, centre{0.5f, 0.5f};
+    engine::TextureCache& textures = engine::TextureCache::instance();
+
+    addPicture(this, "backGround/OnceAginScene/onceBg.png", centre, {w / 2, h / 2}, 0);
+
+    engine::Menu* menu = engine::Menu::create();
+    // A leaving button, top-left anchored, with its caption centred on it.
+    auto addButton = [&](const char* normal, const char* pressed,
+                         void (OnceAginLayer::*handler)(engine::Ref*), engine::Vec2 position,
+                         const char* caption, float size) {
+        engine::MenuItemImage* item =
+            engine::MenuItemImage::create(normal, pressed, this, engine::menuSelector(handler));
+        textures.removeTextureForKey(normal);
+        textures.removeTextureForKey(pressed);
+        if (!item) return;
+        item->setAnchorPoint(topLeft);
+        item->setPosition(position);
+        if (menu) menu->addChild(item);
+        const engine::Rect box = item->boundingBox();
+        addLabel(this, text(child(captions, caption)), size, centre,
+                 {box.minX() + box.size.width / 2, box.maxY() - box.size.height / 2}, 2);
+    };
+    addButton("backGround/OnceAginScene/OnceBtnUp.png", "backGround/OnceAginScene/OnceBtnDown.png",
+              &OnceAginLayer::OnceAginCallback, {0.624f * w, 0.392f * h}, "AGIN", 72);
+    addButton("backGround/OnceAginScene/BtnUp.png", "backGround/OnceAginScene/BtnDown.png",
+              &OnceAginLayer::SJCallback, {0.624f * w, 0.195f * h}, "LEVEL", 48);
+    addButton("backGround/OnceAginScene/BtnUp.png", "backGround/OnceAginScene/BtnDown.png",
+              &OnceAginLayer::BackCallback, {0.81f * w, 0.195f * h}, "PAGE", 48);
+
+    auto addToggle = [&](bool on, const char* onPicture, const char* offPicture,
+                         void (OnceAginLayer::*handler)(engine::Ref*), engine::Vec2 position) {
+        engine::MenuItemImage* item = engine::MenuItemImage::create(on ? onPicture : offPicture, offPicture,
+                                                                    this, engine::menuSelector(handler));
+        textures.removeTextureForKey(onPicture);
+        textures.removeTextureForKey(offPicture);
+        if (!item) return item;
+        item->setAnchorPoint(topLeft);
+        item->setPosition(position);
+        if (menu) menu->addChild(item);
+        return item;
+    };
+    musicItem =
+        addToggle(app->musicOn, kMusicOn, kMusicOff, &OnceAginLayer::MusicCallback, {0.859f * w, 0.91f * h});
+    soundItem =
+        addToggle(app->effectsOn, kSoundOn, kSoundOff, &OnceAginLayer::SoundCallback, {0.93f * w, 0.91f * h});
+
+    if (menu) {
+        menu->setPosition(0, 0);
+        addChild(menu, 1);
+        setOwnMenu(menu);
+    }
+
+    addLabel(this, text(child(captions, "CURRENTTASK")), 48, topLeft, {0.234f * w, 0.854f * h}, 1);
+    addLabel(this, text(child(captions, "BEST")), 48, topLeft, {0.234f * w, 0.293f * h}, 1);
+    addLabel(this, text(child(captions, "THISCURRENT")), 60, topLeft, {0.692f * w, 0.749f * h}, 1);
+
+    Element* totals = child(saveRoot, "TotalSingle");
+    float x = 0.156f * w;
+    if (engine::Label* best = addLabel(this, ruvoParseData(text(child(totals, "HighScore"))) + "M", 72,
+                                       topLeft, {x, 0.178f * h}, 1))
+        x += 1.2f * best->boundingBox().size.width;
+    if (engine::Sprite* coin =
+            addPicture(this, "backGround/OnceAginScene/CurrentJB.png", topLeft, {x, 0.149f * h}, 1))
+        x += coin->boundingBox().size.width;
+    addLabel(this, ruvoParseData(text(child(totals, "HighScoreCoin"))), 48, topLeft, {x, 0.154f * h}, 1);
+
+    addTaskLines();
+
+    addLabel(this, itostring(static_cast<int>(runMetres)) + "M", 72, centre, {0.79f * w, 0.593f * h}, 1);
+    float coinsWidth = 0;
+    if (engine::Label* coins =
+            addLabel(this, itostring(static_cast<int>(runCoins)), 60, centre, {0.8f * w, 0.5f * h}, 1))
+        coinsWidth = coins->boundingBox().size.width;
+    addPicture(this, "backGround/OnceAginScene/OnceBestJB.png", {1, 0},
+               {0.8f * w - coinsWidth / 2, 0.465f * h}, 1);
+}
+
+void OnceAginLayer::addTaskLines() {
+    const engine::Rect visible = VisibleRect::getVisibleRect();
+    const float w = visible.size.width, h = visible.size.height;
+    const char* description = app->languageFlag == 1 ? "taskStringY" : "taskString";
+
+    // A row for each current task (the first tasks still open, at most three): a list near its
+    // end has fewer, and an empty row would only show a marker beside nothing.
+    std::vector<std::string> lines;
+    for (Element* task = child(child(saveRoot, "RWTX"), "task"); task && lines.size() < 3;
+         task = task->NextSiblingElement("task")) {
+        if (savestore::attributeText(task, "isHav") != "false") continue;
+        std::string line = text(child(task, description));
+        const std::string progress = TotalData(leadingInt(savestore::attributeText(task, "id")));
+        if (!progress.empty()) line += "(" + progress + "/" + text(child(task, "value")) + ")";
+        lines.push_back(line);
+    }
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const std::string marker = "backGround/PaseScene/task" + itostring(static_cast<int>(k) + 1) + ".png";
+        addPicture(this, marker.c_str(), {0, 1}, {kTaskMarkerX * w, kTaskRows[k].markerY * h}, 1);
+        addLabel(this, lines[k], 28, {0, 1}, {kTaskLineX * w, kTaskRows[k].lineY * h}, 1);
+    }
+}
+
+void OnceAginLayer::leave(engine::Scene* (*makeScene)()) {
+    if (leaving_) return;
+    leaving_ = true;
+    if (app->effectsOn) engine::AudioEngine::instance().playEffect(kClick);
+    // The next scene reads the files when it is built: the run's counters must be in them first.
+    if (GameMain* run = runBelow(this)) run->saveBeforeLeaving();
+    removeFromParentAndCleanup(true);
+    engine::Director::instance().resume();
+    engine::Director::instance().replaceScene(makeScene());
+}
+
+void OnceAginLayer::OnceAginCallback(engine::Ref*) {
+    leave(&GameMain::scene);
+}
+
+void OnceAginLayer::SJCallback(engine::Ref*) {
+    leave(&UpLevel::scene);
+}
+
+void OnceAginLayer::BackCallback(engine::Ref*) {
+    leave(&MainScene::scene);
+}
+
+void OnceAginLayer::MusicCallback(engine::Ref*) {
+    if (!app || !musicItem) return;
+    engine::AudioEngine& audio = engine::AudioEngine::instance();
+    if (app->musicOn) {
+        musicItem->setNormalImage(engine::Sprite::create(kMusicOff));
+        musicItem->setDisabledImage(engine::Sprite::create(kMusicOff));
+        audio.stopBackgroundMusic(false);
+        audio.pauseBackgroundMusic();
+        app->musicOn = false;
+    } else {
+        musicItem->setNormalImage(engine::Sprite::create(kMusicOn));
+        musicItem->setDisabledImage(engine::Sprite::create(kMusicOn));
+        audio.rewindBackgroundMusic();
+        app->musicOn = true;
+    }
+}
+
+void OnceAginLayer::SoundCallback(engine::Ref*) {
+    if (!app || !soundItem) return;
+    engine::AudioEngine& audio = engine::AudioEngine::instance();
+    if (app->effectsOn) {
+        soundItem->setNormalImage(engine::Sprite::create(kSoundOff));
+        soundItem->setDisabledImage(engine::Sprite::create(kSoundOff));
+        audio.stopAllEffects();
+        audio.pauseAllEffects();
+        app->effectsOn = false;
+    } else {
+        soundItem->setNormalImage(engine::Sprite::create(kSoundOn));
+        soundItem->setDisabledImage(engine::Sprite::create(kSoundOn));
+        audio.resumeAllEffects();
+        app->effectsOn = true;
+    }
+}
