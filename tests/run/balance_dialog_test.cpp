@@ -19,6 +19,7 @@
 #include "run/CCBalance.h"
 #include "run/CountersFixture.h"
 #include "shell/ModalDialogLayer.h"
+#include "support/ScreenUnderDialog.h"
 #include "support/Screenshot.h"
 #include "upgrades/CoinShops.h"
 
@@ -34,31 +35,7 @@ using testing_support::touchDown;
 // buttons are centred at (w / 5, h / 3) and (4w / 5, h / 3) of it.
 constexpr float kOkX = 320 + 128, kCancelX = 320 + 512, kButtonY = 180 + 120;
 
-// The opener as the dispatcher sees it (the upgrade screen, or the revive dialog over a run): a
-// layer that swallows every touch at -1 and a menu whose one item covers the whole window.
-class Opener : public engine::Layer {
-public:
-    bool init() override {
-        if (!Layer::init()) return false;
-        setTouchEnabled(true);
-        engine::MenuItem* item = engine::MenuItem::create([this](engine::Ref*) { ++menuActivations; });
-        item->setContentSize({1280, 720});
-        item->setPosition(640, 360);
-        engine::Menu* menu = engine::Menu::create(item);
-        menu->setPosition(0, 0);
-        addChild(menu);
-        return true;
-    }
-    void registerWithTouchDispatcher() override {
-        engine::Director::instance().touchDispatcher().addTargetedDelegate(this, -1, true);
-    }
-    bool touchBegan(engine::Touch*) override {
-        ++touchesBegan;
-        return true;
-    }
-    int touchesBegan = 0;
-    int menuActivations = 0;
-};
+using Opener = testing_support::ScreenUnderDialog;
 
 class BalanceTest : public counters_testing::CountersTest {
 protected:

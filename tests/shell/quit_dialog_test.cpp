@@ -18,6 +18,7 @@
 #include "shell/DialogLayer.h"
 #include "shell/Globals.h"
 #include "support/Headless.h"
+#include "support/ScreenUnderDialog.h"
 #include "support/TempDir.h"
 
 using testing_support::stepFrames;
@@ -34,31 +35,7 @@ namespace {
 constexpr float kOkX = 320 + 128, kCancelX = 320 + 512, kButtonY = 180 + 120;
 constexpr float kBetweenButtonsX = 640;
 
-// What the main menu looks like to the touch dispatcher: a start area at -1 that swallows every
-// touch, and an engine menu at -128 whose one item covers the whole window.
-class ScreenUnder : public engine::Layer {
-public:
-    bool init() override {
-        if (!Layer::init()) return false;
-        setTouchEnabled(true);
-        engine::MenuItem* item = engine::MenuItem::create([this](engine::Ref*) { ++menuActivations; });
-        item->setContentSize({1280, 720});
-        item->setPosition(640, 360);
-        engine::Menu* menu = engine::Menu::create(item);
-        menu->setPosition(0, 0);
-        addChild(menu);
-        return true;
-    }
-    void registerWithTouchDispatcher() override {
-        engine::Director::instance().touchDispatcher().addTargetedDelegate(this, -1, true);
-    }
-    bool touchBegan(engine::Touch*) override {
-        ++touchesBegan;
-        return true;
-    }
-    int touchesBegan = 0;
-    int menuActivations = 0;
-};
+using ScreenUnder = testing_support::ScreenUnderDialog;
 
 class QuitDialog : public testing_support::EngineTest {
 protected:
