@@ -54,16 +54,16 @@ public:
     /// the run scene.
     std::function<void(GameMain& run, unsigned distance, unsigned coins)> openResults;
 
-    AppDelegate* app = nullptr;
-    std::vector<savestore::Element*> taskElements;  ///< not owned
-    std::vector<bool> taskDoneThisRun;
-    std::vector<savestore::Document*> documents;  ///< not owned
-    savestore::Element* saveRoot = nullptr;
-    unsigned distance = 0;
-    unsigned coins = 0;
-    engine::MenuItemImage* musicItem = nullptr;
-    engine::MenuItemImage* soundItem = nullptr;
-    engine::Menu* menu = nullptr;
+    AppDelegate* app = nullptr;                     ///< the sound, music and language settings
+    std::vector<savestore::Element*> taskElements;  ///< the current tasks' save-file elements (not owned)
+    std::vector<bool> taskDoneThisRun;              ///< per slot: completed during this run
+    std::vector<savestore::Document*> documents;    ///< element 0 the save document (not owned)
+    savestore::Element* saveRoot = nullptr;         ///< the save document's root, from initDialog
+    unsigned distance = 0;                          ///< the run's shown distance
+    unsigned coins = 0;                             ///< the run's coins
+    engine::MenuItemImage* musicItem = nullptr;     ///< the music toggle
+    engine::MenuItemImage* soundItem = nullptr;     ///< the sound effects toggle
+    engine::Menu* menu = nullptr;                   ///< toggles, Exit, Restart, Continue in this order
 
 private:
     void playClick() const;

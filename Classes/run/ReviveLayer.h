@@ -64,23 +64,24 @@ public:
     /// Opens the results layer over the run (z 7) with the run's distance and coins.
     std::function<void(GameMain& run, unsigned distance, unsigned coins)> openResults;
 
-    AppDelegate* app = nullptr;
-    std::vector<savestore::Element*> taskElements;  ///< not owned
-    std::vector<bool> taskDoneThisRun;
-    bool anyTaskDone = false;
-    std::vector<savestore::Document*> documents;  ///< not owned
-    int tasksDoneAtStart = 0;
-    std::vector<int> taskIds;
-    unsigned distance = 0;
-    unsigned coins = 0;
-    savestore::Element* saveRoot = nullptr;
-    int ownedSMKS = 0, spentSMKS = 0, runRevives = 0, totalRevives = 0;  ///< copies of the run's
-    int reviveCost = 0;
-    int countdown = 0;  ///< seconds still shown: 2, 1, 0
-    engine::Sprite* countdownPicture = nullptr;
-    engine::RefPtr<engine::Texture2D> countdownTexture;
-    engine::Menu* menu = nullptr;
-    std::array<std::string, 4> balanceTexts;
+    AppDelegate* app = nullptr;                     ///< the sound and music settings
+    std::vector<savestore::Element*> taskElements;  ///< the current tasks' elements (not owned)
+    std::vector<bool> taskDoneThisRun;              ///< per slot: completed during this run
+    bool anyTaskDone = false;                       ///< one of taskDoneThisRun is true
+    std::vector<savestore::Document*> documents;    ///< element 0 the save document (not owned)
+    int tasksDoneAtStart = 0;                       ///< TotalDianshu as loaded at the run's start
+    std::vector<int> taskIds;                       ///< the current tasks' types, slot order
+    unsigned distance = 0;                          ///< the run's shown distance
+    unsigned coins = 0;                             ///< the run's coins
+    savestore::Element* saveRoot = nullptr;         ///< the save document's root, from initDialog
+    /// Copies of the run's members, taken by initDialog; a paid revive writes them back raised.
+    int ownedSMKS = 0, spentSMKS = 0, runRevives = 0, totalRevives = 0;
+    int reviveCost = 0;                                  ///< the SMKS this revive costs
+    int countdown = 0;                                   ///< frames of the strip still to show: 2, 1, 0
+    engine::Sprite* countdownPicture = nullptr;          ///< one 220 x 220 frame of the strip
+    engine::RefPtr<engine::Texture2D> countdownTexture;  ///< the strip, for the later frames
+    engine::Menu* menu = nullptr;                        ///< the revive and skip buttons
+    std::array<std::string, 4> balanceTexts;             ///< OK, Cancel, line 1, line 2 of the balance dialog
 
 private:
     void playEffect(const char* file) const;
