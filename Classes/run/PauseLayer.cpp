@@ -1,0 +1,283 @@
+#include "run/PauseLayer.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <iterator>
+#include <utility>
+
+#include "engine/core/Director.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/resources/TextureCache.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItem.h"
+#include "run/CCLevel.h"
+#include "run/GameMain.h"
+#include "shell/AppDelegate.h"
+#include "shell/VisibleRect.h"
+
+using savestore::child;
+using savestore::text;
+
+namespace {
+
+constexpr const char* kFont = "FZY3JW.ttf";
+constexpr const char* kClick = "soundfx/01Btn.ogg";
+constexpr const char* kMenuMusic = "music/00LodingBGM.ogg";
+constexpr const char* kRunMusic = "music/01DoingBGM.ogg";
+constexpr const char* kBackground = "backGround/PaseScene/bg.png";
+constexpr const char* kMusicOn = "backGround/PaseScene/MusicOn.png";
+constexpr const char* kMusicOff = "backGround/PaseScene/MusicOff.png";
+constexpr const char* kSoundOn = "backGround/PaseScene/SoundOn.png";
+constexpr const char* kSoundOff = "backGround/PaseScene/SoundOff.png";
+constexpr const char* kButtonNormal = "backGround/PaseScene/BtnA.png";
+constexpr const char* kButtonPressed = "backGround/PaseScene/BtnB.png";
+constexpr const char* kTaskDone = "backGround/PaseScene/taskY.png";
+constexpr const char* kTaskOpen = "backGround/PaseScene/taskN.png";
+
+// The progress counter of each task type that has one. The tasks step owns the full catalogue;
+// until then this is the one copy of its progress column.
+struct ProgressKey {
+    const char* key;
+    std::initializer_list<int> taskTypes;
+};
+const ProgressKey kProgressKeys[] = {
+    {"Totalcoin", {3, 14, 25, 32, 39, 49, 59}},
+    {"Totalspace", {4, 22, 35, 48, 56}},
+    {"TotalZSW", {29, 46, 50}},
+    {"TotalFHtimes", {30, 43, 53}},
+    {"TotalgetFHZnum", {8}},
+    {"TotalgetTGQnum", {23, 31}},
+    {"TotalgetCLnum", {37}},
+    {"TotalgetBXnum", {40}},
+    {"TotalgetSMKSnum", {51}},
+    {"TotalUSEfyqtKQFHZnum", {15}},
+    {"TotalUSEhjqKQTJQtnum", {24}},
+    {"TotalUSEclqtGetCoin", {47}},
+    {"TotalUSEfhqtGetCoin", {55}},
+    {"TotalUSEryqtGospace", {57}},
+};
+
+// Where each task row's icon and text have their top-left corners, in fractions of the visible area.
+struct RowPlace {
+    float iconY, textY;
+};
+constexpr RowPlace kRows[] = {{0.6125f, 0.6115f}, {0.483f, 0.475f}, {0.354f, 0.345f}};
+constexpr float kRowIconX = 0.253f, kRowTextX = 0.32f;
+
+void dropFromCache(std::initializer_list<const char*> files) {
+    for (const char* file : files) engine::TextureCache::instance().removeTextureForKey(file);
+}
+
+engine::Label* addLabel(engine::Node* parent, const std::string& caption, float size, engine::Vec2 at,
+                        bool topLeft, int z = 2) {
+    engine::Label* label = engine::Label::create(caption, kFont, size);
+    if (!label) return nullptr;
+    if (topLeft) label->setAnchorPoint({0, 1});
+    label->setPosition(at);
+    parent->addChild(label, z);
+    return label;
+}
+
+}  // namespace
+
+PauseLayer* PauseLayer::create() {
+    return engine::createObject<PauseLayer>();
+}
+
+bool PauseLayer::init() {
+    engine::Size visible = VisibleRect::getVisibleRect().size;
+    if (!initWithColor({255, 255, 255, 0}, visible.width, visible.height)) return false;
+    app = AppDelegate::shared();
+    if (!app) return false;
+    setIgnoreAnchorPointForPosition(false);
+    return true;
+}
+
+void PauseLayer::setTask2(const std::vector<savestore::Element*>& elements) {
+    taskElements.insert(taskElements.end(), elements.begin(), elements.end());
+}
+
+void PauseLayer::setTask3(const std::vector<bool>& flags) {
+    taskDoneThisRun.insert(taskDoneThisRun.end(), flags.begin(), flags.end());
+}
+
+void PauseLayer::loadXMLrootelement(const std::vector<savestore::Document*>& docs) {
+    documents.insert(documents.end(), docs.begin(), docs.end());
+}
+
+void PauseLayer::getCurrentData(unsigned runDistance, unsigned runCoins) {
+    distance = runDistance;
+    coins = runCoins;
+}
+
+std::string PauseLayer::TotalData(int taskId) const {
+    for (const ProgressKey& p : kProgressKeys)
+        if (std::find(p.taskTypes.begin(), p.taskTypes.end(), taskId) != p.taskTypes.end())
+            return ruvoParseData(text(child(child(saveRoot, "TotalSingle"), p.key)));
+    return "";
+}
+
+void PauseLayer::initDialog() {
+    saveRoot = documents.empty() || !documents[0] ? nullptr : documents[0]->RootElement();
+    engine::Size visible = VisibleRect::getVisibleRect().size;
+    const float w = visible.width, h = visible.height;
+    savestore::Element* captions = child(saveRoot, "PASESCENE");
+    savestore::Element* totals = child(saveRoot, "TotalSingle");
+
+    if (engine::Sprite* background = engine::Sprite::create(kBackground)) {
+        background->setPosition(w / 2, h / 2);
+        addChild(background, 0);
+    }
+    addLabel(this, text(child(captions, "TITLE")), 52, {0.414f * w, 0.972f * h}, true);
+    const std::string rank = itostring(savestore::readNumber(child(totals, "Totallevel")));
+    addLabel(this, text(child(child(saveRoot, "UpdateSceneZ"), "LEVEL")) + rank, 32,
+             {w * 1.05f / 11, 0.97f * h}, true, 1);
+    CCLevel* pips = CCLevel::create(savestore::readNumber(child(totals, "TotalDianshu")) % 6,
+                                    {w * 1.05f / 11, 0.91f * h});
+    pips->setAnchorPoint({0, 1});
+    addChild(pips, 2);
+
+    musicItem = engine::MenuItemImage::create(app->musicOn ? kMusicOn : kMusicOff, kMusicOff, this,
+                                              engine::menuSelector(&PauseLayer::menuMusicCallback));
+    soundItem = engine::MenuItemImage::create(app->effectsOn ? kSoundOn : kSoundOff, kSoundOff, this,
+                                              engine::menuSelector(&PauseLayer::menuSoundCallback));
+    for (auto [item, x] : {std::pair{musicItem, 0.867f}, std::pair{soundItem, 0.93f}}) {
+        if (!item) continue;
+        item->setAnchorPoint({0, 1});
+        item->setPosition(x * w, 0.982f * h);
+    }
+
+    addLabel(this, text(child(captions, "CURRENTTASK")), 48, {0.423f * w, 0.732f * h}, true);
+    addTaskRows(w, h);
+
+    struct Button {
+        float x;
+        const char* caption;
+        void (PauseLayer::*handler)(engine::Ref*);
+    };
+    const Button buttons[] = {{0.211f, "OUT", &PauseLayer::menuExitCallback},
+                              {0.408f, "RESTART", &PauseLayer::menuAgainCallback},
+                              {0.605f, "GO", &PauseLayer::menuContinueCallback}};
+    menu = engine::Menu::create();
+    if (!menu) return;
+    for (engine::MenuItem* toggle : {musicItem, soundItem})
+        if (toggle) menu->addChild(toggle);
+    for (const Button& b : buttons) {
+        engine::MenuItemImage* item = engine::MenuItemImage::create(kButtonNormal, kButtonPressed, this,
+                                                                    engine::menuSelector(b.handler));
+        if (!item) continue;
+        item->setAnchorPoint({0, 1});
+        item->setPosition(b.x * w, 0.194f * h);
+        menu->addChild(item);
+        engine::Size size = item->contentSize();
+        addLabel(this, text(child(captions, b.caption)), 32,
+                 {b.x * w + size.width / 2, 0.194f * h - size.height / 2}, false);
+    }
+    menu->setPosition(0, 0);
+    addChild(menu, 1);
+    setOwnMenu(menu);
+    dropFromCache({kBackground, kMusicOn, kMusicOff, kSoundOn, kSoundOff, kButtonNormal, kButtonPressed,
+                   kTaskDone, kTaskOpen});
+}
+
+void PauseLayer::addTaskRows(float w, float h) {
+    const std::string textKey = app->languageFlag == 1 ? "taskStringY" : "taskString";
+    // Near the end of the task list fewer than three tasks are current: their rows stay empty.
+    const std::size_t rows = std::min({std::size(kRows), taskElements.size(), taskDoneThisRun.size()});
+    for (std::size_t i = 0; i < rows; ++i) {
+        savestore::Element* task = taskElements[i];
+        std::string row = text(child(task, textKey.c_str()));
+        const std::string progress = TotalData(savestore::attributeNumber(task, "id"));
+        if (!progress.empty()) row += "(" + progress + "/" + text(child(task, "value")) + ")";
+        if (engine::Sprite* icon = engine::Sprite::create(taskDoneThisRun[i] ? kTaskDone : kTaskOpen)) {
+            icon->setAnchorPoint({0, 1});
+            icon->setPosition(kRowIconX * w, kRows[i].iconY * h);
+            addChild(icon, 2);
+        }
+        addLabel(this, row, 28, {kRowTextX * w, kRows[i].textY * h}, true);
+    }
+}
+
+GameMain* PauseLayer::run() const {
+    for (engine::Node* node = parent(); node; node = node->parent())
+        if (auto* found = dynamic_cast<GameMain*>(node)) return found;
+    return nullptr;
+}
+
+void PauseLayer::playClick() const {
+    if (app->effectsOn) engine::AudioEngine::instance().playEffect(kClick);
+}
+
+void PauseLayer::menuContinueCallback(engine::Ref*) {
+    playClick();
+    if (GameMain* game = run(); game && continueRun) continueRun(*game, app->effectsOn);
+    removeFromParentAndCleanup(true);
+    engine::Director::instance().resume();
+}
+
+void PauseLayer::menuAgainCallback(engine::Ref*) {
+    if (leaving_) return;
+    leaving_ = true;
+    playClick();
+    // The new run loads the files when it is built: they must hold this run first.
+    if (GameMain* game = run()) game->saveBeforeLeaving();
+    removeFromParentAndCleanup(true);
+    engine::Director::instance().resume();
+    if (engine::Scene* next = GameMain::scene()) engine::Director::instance().replaceScene(next);
+}
+
+void PauseLayer::menuExitCallback(engine::Ref*) {
+    if (leaving_) return;
+    leaving_ = true;
+    engine::AudioEngine& audio = engine::AudioEngine::instance();
+    audio.stopBackgroundMusic(true);
+    audio.preloadBackgroundMusic(kMenuMusic);
+    playClick();
+    audio.playBackgroundMusic(kMenuMusic, true);
+    if (!app->musicOn) audio.pauseBackgroundMusic();
+    if (app->effectsOn) audio.stopAllEffects();
+    GameMain* game = run();
+    if (!game) return;
+    if (openResults) openResults(*game, distance, coins);
+    removeFromParentAndCleanup(true);
+}
+
+void PauseLayer::menuMusicCallback(engine::Ref*) {
+    playClick();
+    engine::AudioEngine& audio = engine::AudioEngine::instance();
+    if (app->musicOn) {
+        musicItem->setNormalImage(kMusicOff);
+        musicItem->setDisabledImage(kMusicOff);
+        audio.stopBackgroundMusic();
+        audio.pauseBackgroundMusic();
+        app->musicOn = false;
+    } else {
+        musicItem->setNormalImage(kMusicOn);
+        musicItem->setDisabledImage(kMusicOn);
+        audio.resumeBackgroundMusic();
+        // Switching off stopped the track, and a stopped track does not resume: start it again.
+        if (!audio.isBackgroundMusicPlaying()) audio.playBackgroundMusic(kRunMusic, true);
+        app->musicOn = true;
+    }
+    dropFromCache({kMusicOn, kMusicOff});
+}
+
+void PauseLayer::menuSoundCallback(engine::Ref*) {
+    playClick();
+    engine::AudioEngine& audio = engine::AudioEngine::instance();
+    if (app->effectsOn) {
+        soundItem->setNormalImage(kSoundOff);
+        soundItem->setDisabledImage(kSoundOff);
+        audio.stopAllEffects();
+        audio.pauseAllEffects();
+        app->effectsOn = false;
+    } else {
+        soundItem->setNormalImage(kSoundOn);
+        soundItem->setDisabledImage(kSoundOn);
+        audio.resumeAllEffects();
+        app->effectsOn = true;
+    }
+    dropFromCache({kSoundOn, kSoundOff});
+}
