@@ -346,8 +346,11 @@ public:
 
     // ==== operations other parts of the run fill in (GameMainPending.cpp) ====
 
-    /// The pause layer over the run (z 9, tag 7), handed the run's tasks, documents and counters.
+    /// The pause layer over the run (z 9, tag 7), handed the run's tasks, documents and counters
+    /// (GameMainDialogs.cpp).
     void openPauseLayer();
+    /// The results layer over the run (z 7) with the run's shown distance and coins.
+    void openResultsLayer(unsigned distance, unsigned coins);
     /// The skill's charge bar in its charging look at the point.
     void addJNLQSprite2(engine::Vec2 point);
     /// The effect of a taken pickup by its tag (the boost's start is filled in here already).

@@ -1,10 +1,8 @@
-// What other parts of the run fill in: the pause layer, the power-up effects and the skill's
-// charge, the crash and the task evaluation. Each does nothing yet, except where
-// noted.
+// What other parts of the run fill in: the power-up effects and the skill's charge, the crash
+// and the task evaluation. Each does nothing yet, except where noted.
 #include "run/GameMain.h"
 #include "run/RunTags.h"
 
-void GameMain::openPauseLayer() {}
 void GameMain::addJNLQSprite2(engine::Vec2 point) {
     (void)point;
 }

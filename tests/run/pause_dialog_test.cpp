@@ -87,7 +87,12 @@ protected:
         engine::Vec2 at = centre(item(dialog, which));
         tap(at.x, at.y);
     }
-    bool dialogShown() const { return run->childByTag(kTagPauseButton) != nullptr; }
+    /// The pause button shares the dialog's tag: look for the dialog itself.
+    bool dialogShown() const {
+        for (const engine::Node* child : run->children())
+            if (dynamic_cast<const PauseLayer*>(child)) return true;
+        return false;
+    }
     static long count(const std::vector<std::string>& calls, const std::string& call) {
         return std::count(calls.begin(), calls.end(), call);
     }
@@ -96,6 +101,22 @@ protected:
     std::vector<bool> continued;
     std::vector<std::pair<unsigned, unsigned>> results;
 };
+
+TEST_F(PauseDialogTest, TheBackKeyOpensItOverTheRunAndContinueGoesOn) {
+    startRun();
+    testing_support::backKey();
+    ASSERT_TRUE(dialogShown()) << "the back key pauses the run under its dialog";
+    EXPECT_TRUE(run->paused);
+    EXPECT_TRUE(engine::Director::instance().isPaused());
+    PauseLayer* dialog = nullptr;
+    for (engine::Node* child : run->children())
+        if (auto* pause = dynamic_cast<PauseLayer*>(child)) dialog = pause;
+    ASSERT_NE(dialog, nullptr);
+    press(dialog, kContinue);
+    EXPECT_FALSE(dialogShown());
+    EXPECT_FALSE(run->paused) << "the run takes touches again";
+    EXPECT_FALSE(engine::Director::instance().isPaused());
+}
 
 TEST_F(PauseDialogTest, ContinueGoesBackToTheRunAndResumesItsLoopsOnlyWithEffectsOn) {
     for (bool effects : {true, false}) {
