@@ -108,9 +108,9 @@ TEST_F(AttackTest, RestartedRollComesEvery8SecondsAlsoAfterA15SecondSchedule) {
     EXPECT_EQ(seen.signs, std::vector<int>{480});
 }
 
-// The design cancels the pending signs only by the last roll's mode: a later roll that drew fewer
-// signs (or whose mode another stop had read) let an earlier attack's signs appear in a crash or a
-// laser wave.
+// Cancelling the pending signs only by the last roll's mode is not enough: a later roll that drew
+// fewer signs (or whose mode another stop had read) would let an earlier attack's signs appear in a
+// crash or a laser wave.
 TEST_F(AttackTest, StopsCancelEverySignStillToComeWhateverTheLastRollDrew) {
     for (const bool byLaser : {false, true}) {
         SCOPED_TRACE(byLaser ? "laser pause" : "crash stop");
@@ -225,8 +225,8 @@ TEST_F(AttackTest, TorpedoKeepsItsSpeedDragsItsFlameAndGoesHalfAScreenBeyondTheL
     EXPECT_EQ(worldBodies(), bodies - 1);
 }
 
-// The design walks the torpedoes by index without taking the count again: two culls in one frame
-// read past the end of the list.
+// Walking the torpedoes by index without taking the count again would read past the end of the
+// list when two go in one frame.
 TEST_F(AttackTest, TorpedoesPastTheLineTogetherAllGoInOneFrame) {
     for (float y : {4.0f, 8.0f, 12.0f}) field->addZDsprite(1, b2Vec2(10, y));
     moveTo(field->torpedoList[0], -25);
