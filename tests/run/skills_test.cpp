@@ -12,12 +12,14 @@
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/ProgressTimer.h"
+#include "hazards/Sprite.h"
 #include "run/AudioRecord.h"
 #include "run/GameMain.h"
 #include "run/RunSceneFixture.h"
 #include "run/RunTags.h"
 #include "shell/CCSpriteEx.h"
 #include "shell/SaveStore.h"
+#include "submarine/BodyFollower.h"
 #include "submarine/Dress.h"
 #include "submarine/Hero.h"
 #include "submarine/ProsLayer.h"
@@ -25,6 +27,9 @@
 namespace {
 
 using testing_support::stepFrames;
+
+// A laser beam as the contact dispatch sees it: a plain node with a sensor body.
+class Beam : public BodyFollower<engine::Node> {};
 
 const char* const kSounds[] = {nullptr, "soundfx/05FHZjn.ogg", "soundfx/07HJ.ogg", "soundfx/04CLjn.ogg",
                                "soundfx/06FHjn.ogg"};
@@ -253,6 +258,45 @@ TEST_F(SkillsTest, TapsDuringTheSlideOutDoNotUseTheSkillAgain) {
     EXPECT_EQ(count(calls, "stopEffect " + std::to_string(first)), 1);
     EXPECT_EQ(dressChildren(), dresses) << "no stars left behind";
     app.effectsOn = true;
+}
+
+TEST_F(SkillsTest, UnderTheBoostSkillPolesPassButLaserBeamsStillKill) {
+    select(2);
+    run->skillValue = 600;
+    run->chargeCount = run->coinsToCharge;
+    run->reviveGuard = false;
+    run->DoubleClicked();
+    ASSERT_TRUE(run->skillOn);
+    stepFrames(70);  // settled in the middle of the screen
+    b2Body* heroBody = run->hero->getPhysicsBody();
+
+    auto* pole = new Sprite(run->bodies, kKindPole, -21, 1, 0, false, 0, 1, false);
+    pole->autorelease();
+    pole->setPosition(2000, 300);
+    run->addChild(pole, 3, kTagPole);
+    for (int i = 0; i < 5; ++i) {
+        pole->getPhysicsBody()->SetTransform(heroBody->GetPosition(), 0);
+        stepFrames(1);
+    }
+    EXPECT_FALSE(run->crashed);
+    EXPECT_FALSE(pole->isHit);
+    pole->removeFromParentAndCleanup(true);
+
+    auto* beam = new Beam();
+    beam->autorelease();
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    beam->setFollowedBody(run->bodies->createBody(def, beam));
+    b2PolygonShape box;
+    box.SetAsBox(1, 0.2f);
+    const b2FixtureDef fixture = worldSensorFixture(&box, 1, 0);
+    beam->followedBody()->CreateFixture(&fixture);
+    run->addChild(beam, 3, kTagLaserBeam);
+    for (int i = 0; i < 5 && !run->crashed; ++i) {
+        beam->followedBody()->SetTransform(heroBody->GetPosition(), 0);
+        stepFrames(1);
+    }
+    EXPECT_TRUE(run->crashed) << "the boost skill does not cover the beams";
 }
 
 }  // namespace
