@@ -38,10 +38,6 @@
 // layer alive through its own children until they are cleaned up.
 namespace {
 
-// The skill sound of each ship that has a skill (index 1 to 4).
-constexpr const char* kSkillSounds[] = {nullptr, "soundfx/05FHZjn.ogg", "soundfx/07HJ.ogg",
-                                        "soundfx/04CLjn.ogg", "soundfx/06FHjn.ogg"};
-
 constexpr const char* kRunMusic = "music/01DoingBGM.ogg";
 constexpr const char* kEngineLoop = "soundfx/03QTgo.ogg";
 constexpr const char* kAmbientLoop = "soundfx/22Envirent.ogg";
@@ -386,18 +382,7 @@ void GameMain::removeXNbtn(engine::Node* node) {
     if (node) node->removeFromParentAndCleanup(true);
 }
 
-// ---------------------------------------------------------------- ship skill and input
-
-void GameMain::DoubleClicked() {
-    if (chargeCount < coinsToCharge) return;
-    chargeCount = 0;
-    // A second use must not leave the first loop playing with nobody to stop it.
-    loops_.stop(skillSoundId);
-    skillSoundId = 0;
-    if (skillValue == 0) return;
-    if (app && app->effectsOn && shipUsed >= 1 && shipUsed < static_cast<int>(std::size(kSkillSounds)))
-        skillSoundId = loops_.play(kSkillSounds[shipUsed]);
-}
+// ---------------------------------------------------------------- leaving and input
 
 void GameMain::onExit() {
     loops_.stopAll();

@@ -35,6 +35,8 @@ class b2World;
 namespace engine {
 class Label;
 class ParticleSystem;
+class ProgressTimer;
+class Sprite;
 class SpriteBatchNode;
 }  // namespace engine
 namespace tinyxml2 {
@@ -69,9 +71,9 @@ public:
     /// layer adds only the coin batch node (left out when "prop/coin.png" cannot be loaded).
     bool init() override;
 
-    /// Uses the charged ship skill: with the charge at its threshold the charge starts again at 0,
-    /// the loop of the last use stops and, when the run has a skill value, the skill's sound
-    /// loops. Below the threshold: nothing.
+    /// Uses the charged ship skill (GameMainPowerUps.cpp): ignored while a skill is on or below
+    /// the threshold; otherwise the charge starts again at 0 and, with a skill value, the skill
+    /// of shipUsed runs with its looping sound and the bar in its running look.
     void DoubleClicked();
     /// The ship whose skill this run uses (1 to 4 while a skill button exists; 0 = no skill).
     int getSFdrunker() const { return shipUsed; }
@@ -344,21 +346,52 @@ public:
     /// End of the flames' blink: they go.
     void xiaoshi1(engine::Node* node);
 
-    // ==== operations other parts of the run fill in (GameMainPending.cpp) ====
+    // ==== power-up effects and ship skills (GameMainPowerUps.cpp) ====
 
-    /// The pause layer over the run (z 9, tag 7), handed the run's tasks, documents and counters
-    /// (GameMainDialogs.cpp).
+    /// The charge bar in its running look at the point: it drains while the skill runs.
+    void addJNLQsprite(engine::Vec2 point);
+    /// One-shot, skillValue seconds after the use of skill 1, 3 or 4: the skill ends.
+    void setDoubleTimeDoing(float dt);
+    /// One-shot warnings 2 s before the shield, magnet or stars end: they blink, then go.
+    void setFHZgudoing(float dt);
+    void setCLgudoing(float dt);
+    void setFH2gudoing(float dt);
+    /// Every frame while the shield, magnet or stars show: they follow the submarine.
+    void updateZ0(float dt);
+    void updateZ2(float dt);
+    void updateZ10(float dt);
+    /// Ends of the blinks: the shield, magnet or stars go.
+    void xiaoshi0(engine::Node* node);
+    void xiaoshi2(engine::Node* node);
+    void xiaoshi10(engine::Node* node);
+
+    engine::Sprite* chargeBarBack = nullptr;         ///< the charge bar's back
+    engine::ProgressTimer* chargeBarFill = nullptr;  ///< the charge bar's fill over it
+    engine::Node* shieldEffect = nullptr;            ///< the shield's rings while they show
+    engine::Node* magnetEffect = nullptr;            ///< the magnet's field while it shows
+    engine::Node* starsEffect = nullptr;             ///< skill 4's stars while they show
+    // ==== end of power-up effects and ship skills ====
+
+    // ==== the layers over the run (GameMainDialogs.cpp) ====
+
+    /// The pause layer over the run (z 9, tag 7), handed the run's tasks, documents and counters.
     void openPauseLayer();
     /// The results layer over the run (z 7) with the run's shown distance and coins.
     void openResultsLayer(unsigned distance, unsigned coins);
+
+    // ==== the power-ups' and the skill's entry points (GameMainPowerUps.cpp) ====
+
     /// The skill's charge bar in its charging look at the point.
     void addJNLQSprite2(engine::Vec2 point);
-    /// The effect of a taken pickup by its tag (the boost's start is filled in here already).
+    /// The effect of a taken pickup by its tag.
     void pickupEffect(int tag, engine::Vec2 point);
     /// A raised shield takes the hit and ends.
     void fhzDeal();
     /// Charges the ship skill by one collected coin.
     void chargeStep(float dt);
+
+    // ==== operations other parts of the run fill in (GameMainPending.cpp) ====
+
     /// The crash flash at a deadly contact.
     void setQPhzdoing();
     /// The first frame after a crash, and each frame of braking after it.

@@ -1,21 +1,7 @@
-// What other parts of the run fill in: the power-up effects and the skill's charge, the crash
-// and the task evaluation. Each does nothing yet, except where noted.
+// What other parts of the run fill in: the crash and the task evaluation. Each does nothing yet.
 #include "run/GameMain.h"
 #include "run/RunTags.h"
 
-void GameMain::addJNLQSprite2(engine::Vec2 point) {
-    (void)point;
-}
-
-void GameMain::pickupEffect(int tag, engine::Vec2 point) {
-    // The boost belongs to the speed: it is built already.
-    if (tag == kTagBoostPickup && !boostOn && !(skillOn && shipUsed == 2)) startPickupBoost(point);
-}
-
-void GameMain::fhzDeal() {}
-void GameMain::chargeStep(float dt) {
-    (void)dt;
-}
 void GameMain::setQPhzdoing() {}
 void GameMain::crashStart() {}
 void GameMain::brakeStep() {}

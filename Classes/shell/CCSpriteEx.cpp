@@ -24,7 +24,7 @@ bool CCSpriteEx::isTouchInside(engine::Touch* touch) const {
 }
 
 bool CCSpriteEx::touchBegan(engine::Touch* touch) {
-    if (!isTouchInside(touch)) return false;
+    if (used_ || !isTouchInside(touch)) return false;
     // Only a run layer can use the skill; anywhere else the button is inert.
     auto* run = dynamic_cast<GameMain*>(parent());
     if (!run || run->crashed) return false;
@@ -33,6 +33,7 @@ bool CCSpriteEx::touchBegan(engine::Touch* touch) {
     if ((ship == 1 && run->shieldOn) || (ship == 2 && run->boostOn) || (ship == 3 && run->magnetOn))
         return false;
 
+    used_ = true;
     run->DoubleClicked();
     engine::Rect visible = VisibleRect::getVisibleRect();
     engine::Vec2 away(-visible.size.width / 8, 0.292f * visible.size.height);

@@ -2,8 +2,8 @@
 // a tap on it uses the skill and still steers the submarine through the run layer behind it.
 #pragma once
 
-#include "engine/scene/Sprite.h"
 #include "engine/core/TouchDispatcher.h"
+#include "engine/scene/Sprite.h"
 
 /// The skill button's touch priority: ahead of the run layer (1), behind the menus.
 inline constexpr int kSkillButtonTouchPriority = 0;
@@ -21,7 +21,8 @@ public:
 
     /// Claims a touch on the button when the run layer allows the skill: uses it and slides the
     /// button out. Refused (the button stays) when the parent is no run layer, the submarine has
-    /// crashed, or the skill's own effect is already on.
+    /// crashed, or the skill's own effect is already on; once used, the button claims nothing
+    /// more while it slides out.
     bool touchBegan(engine::Touch* touch) override;
 
     /// Whether the touch lies on the button as it is drawn now (edges included), whatever the
@@ -30,4 +31,7 @@ public:
     /// The end of the slide-out: tells the run layer the button is gone and removes `node` (the
     /// button) with its children.
     void setXiaoShi(engine::Node* node);
+
+private:
+    bool used_ = false;  // the skill was used: the button is on its way out
 };

@@ -156,16 +156,17 @@ TEST_F(SkillButtonTest, SlidesOutThenTellsTheRunAndLeaves) {
     ASSERT_LT(now.x, start.x - 5);
     testing_support::tap(start.x, start.y);
     EXPECT_EQ(button->numberOfRunningActions(), 1u);
+    run->chargeCount = 21;  // charged again: only the latch keeps the second tap from using it
     testing_support::tap(now.x, now.y);
-    EXPECT_EQ(button->numberOfRunningActions(), 2u) << "a second tap mid-slide starts another slide";
-    EXPECT_EQ(run->chargeCount, 0) << "nothing left to use";
+    EXPECT_EQ(button->numberOfRunningActions(), 1u) << "a used button claims nothing while it leaves";
+    EXPECT_EQ(run->chargeCount, 21) << "not used twice";
     EXPECT_TRUE(run->skillButtonShown);
 
     stepFrames(16);
     EXPECT_EQ(button->parent(), nullptr);
     EXPECT_FALSE(run->skillButtonShown);
     EXPECT_FALSE(Director::instance().touchDispatcher().isRegistered(button));
-    EXPECT_EQ(button->numberOfRunningActions(), 0u) << "the first slide to end stops the other";
+    EXPECT_EQ(button->numberOfRunningActions(), 0u);
     EXPECT_FLOAT_EQ(button->position().x, -1280.0f / 8);
     stepFrames(30);
     EXPECT_EQ(button->parent(), nullptr);
