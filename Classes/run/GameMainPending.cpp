@@ -1,5 +1,5 @@
 // What other parts of the run fill in: the pause layer, the power-up effects and the skill's
-// charge, the crash and the task evaluation. Each does nothing yet, except where
+// charge and the task evaluation. Each does nothing yet, except where
 // noted.
 #include "run/GameMain.h"
 #include "run/RunTags.h"
@@ -18,9 +18,6 @@ void GameMain::fhzDeal() {}
 void GameMain::chargeStep(float dt) {
     (void)dt;
 }
-void GameMain::setQPhzdoing() {}
-void GameMain::crashStart() {}
-void GameMain::brakeStep() {}
 void GameMain::dealTaskEveryTimes() {}
 const tinyxml2::XMLElement* GameMain::runSaveRoot() const {
     return saveRoot;
