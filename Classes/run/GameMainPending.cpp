@@ -1,6 +1,5 @@
-// What other parts of the run fill in: the pause layer, the power-up effects and the skill's
-// charge and the task evaluation. Each does nothing yet, except where
-// noted.
+// What other parts of the run fill in: the pause layer, the power-up effects, the skill's charge
+// and the task evaluation. Each does nothing yet, except where noted.
 #include "run/GameMain.h"
 #include "run/RunTags.h"
 

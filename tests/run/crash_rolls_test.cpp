@@ -2,7 +2,10 @@
 // warning roll past 499 m, and the laser roll, which runs on through both.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/core/RefPtr.h"
+#include "engine/scene/Node.h"
 #include "hazards/Background.h"
 #include "hazards/LaserLayer.h"
 #include "run/GameMain.h"
@@ -12,6 +15,22 @@
 namespace {
 
 using testing_support::stepFrames;
+
+// Reseeds the generator on every frame, among the timers, so that a warning roll firing after it
+// in the same frame always draws an attack and shows its sign.
+class AttackSeeder : public engine::Node {
+public:
+    AttackSeeder() {
+        for (seed_ = 1;; ++seed_) {
+            srand48(seed_);
+            if (lrand48() % 100 <= 49 && lrand48() % 4 >= 1) break;
+        }
+    }
+    void reseed(float) { srand48(seed_); }
+
+private:
+    long seed_ = 0;
+};
 
 class CrashRollsTest : public run_testing::RunSceneTest {
 protected:
@@ -90,6 +109,24 @@ TEST_F(CrashRollsTest, AfterTheReviveAPickupComesEveryFourSeconds) {
     ASSERT_EQ(seen, 2);
     EXPECT_NEAR(arrivals[0], 240, 1);
     EXPECT_NEAR(arrivals[1], 480, 1);
+}
+
+TEST_F(CrashRollsTest, PastFiveHundredMetresTheReviveRollsWarningsEveryEightSeconds) {
+    runTo(700);  // the 500 m stage: a warning roll every 15 s
+    static_cast<LaserLayer*>(run->laserLayer)->unschedule(&LaserLayer::addsprite);  // no waves
+    crashToGameOver();
+    run->obstacleField->warningList.clear();
+    auto* seeder = new AttackSeeder();
+    seeder->autorelease();
+    run->addChild(seeder);
+    seeder->schedule(&AttackSeeder::reseed);  // before the rolls the revive schedules
+    run->fhDoing();
+    int frame = 0;
+    while (run->obstacleField->warningList.empty() && frame < 1000) {
+        stepFrames(1);
+        ++frame;
+    }
+    EXPECT_NEAR(frame, 480, 1);
 }
 
 }  // namespace
