@@ -392,15 +392,52 @@ public:
 
     // ==== operations other parts of the run fill in (GameMainPending.cpp) ====
 
-    /// The crash flash at a deadly contact.
-    void setQPhzdoing();
-    /// The first frame after a crash, and each frame of braking after it.
-    void crashStart();
-    void brakeStep();
     /// Evaluates the current tasks; the last step of each running frame.
     void dealTaskEveryTimes();
     /// The save file's root element of the run's own copy; null until the documents are open.
     const tinyxml2::XMLElement* runSaveRoot() const;
+
+    // ==== crash, game over, revive and restart (GameMainCrash.cpp) ====
+
+    /// At the deadly contact: the bubbles go, the crash flash blinks, the shock wave shows.
+    void setQPhzdoing();
+    /// The first frame after the deadly contact: the pickups and their roll go, the fish turn,
+    /// the submarine lets go of its line and drops to the seabed in 3.8 s.
+    void crashStart();
+    /// Every frame of the crash: the world brakes to rest in one second while `braking`; the
+    /// submarine's body follows its node.
+    void brakeStep();
+    /// 0.8 s into the crash: the sand cloud.
+    void Chuxian(float dt);
+    /// End of the crash animation: the loops pause, then game over.
+    void over(engine::Node* node);
+    /// Game over: the run is saved and frozen, and the revive offer opens.
+    void setSWdong();
+    /// Opens the revive layer (z 7, tag 8) over the frozen run. Does nothing yet.
+    void openReviveLayer();
+    /// The paid revive: counts it, runs the world again and resumes the same run under a
+    /// six-second shield; the submarine moves back to where it crashed.
+    void fhDoing();
+    /// End of the move back: the run is live again, the submarine on its line.
+    void Restart(engine::Node* node);
+    /// 0.5 s after Restart: the submarine starts sinking.
+    void dingshixiajiang(float dt);
+    /// 4 s after the revive: the revive shield blinks out.
+    void updateZ6(float dt);
+    /// Every frame while the revive shield shows: it follows the submarine.
+    void followReviveShield(float dt);
+    /// End of the revive shield's blink: the protection ends.
+    void endReviveShield(engine::Node* node);
+    /// Ends of the revive glow's growth and of the crash flash's blinking.
+    void xiaoshi6(engine::Node* node);
+    void xiaoshi8(engine::Node* node);
+    /// A new run in place of this one: saves first, so the new run loads what this one had.
+    void restartRun();
+
+    engine::ParticleSystem* sandCloud = nullptr;  ///< the crash's sand (tag 12) while it shows
+    engine::Node* reviveGlow = nullptr;           ///< the glow of a resuming run while it grows
+    engine::Node* reviveShield = nullptr;         ///< the revive's shield rings while they show
+    // ==== end of crash, game over, revive and restart ====
 
     // ==== state of the run (the parts above) ====
 

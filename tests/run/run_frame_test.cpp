@@ -256,7 +256,13 @@ TEST_F(RunFrameTest, ObstaclesAndBeamsAreDeadlyUnlessGuarded) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        run->crashed = false;
+        if (run->dying) {  // the last case crashed: revived, and its shield taken off again
+            run->fhDoing();
+            stepFrames(62);
+            ASSERT_FALSE(run->dying);
+            run->unschedule(&GameMain::updateZ6);
+            run->endReviveShield(nullptr);
+        }
         run->shieldOn = c.shield;
         run->boostOn = c.boost;
         run->reviveGuard = c.guard;
