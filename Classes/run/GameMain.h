@@ -413,7 +413,7 @@ public:
     void over(engine::Node* node);
     /// Game over: the run is saved and frozen, and the revive offer opens.
     void setSWdong();
-    /// Opens the revive layer (z 7, tag 8) over the frozen run. Does nothing yet.
+    /// Opens the revive layer (z 7, tag 8) over the frozen run (GameMainDialogs.cpp).
     void openReviveLayer();
     /// The paid revive: counts it, runs the world again and resumes the same run under a
     /// six-second shield; the submarine moves back to where it crashed.

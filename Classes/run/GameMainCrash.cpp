@@ -3,8 +3,6 @@
 // that resumes the same run under a shield, and the restart that builds a new run.
 #include <box2d/box2d.h>
 
-#include <climits>
-
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/platform/AudioEngine.h"
@@ -65,11 +63,6 @@ bool effectsOn(const AppDelegate* app) {
 void setSensor(Hero* hero, bool sensor) {
     if (!hero) return;
     for (b2Fixture* fixture : hero->getHullFixtures()) fixture->SetSensor(sensor);
-}
-
-// Adds one, stopping at the top instead of wrapping.
-void countOne(int& counter) {
-    if (counter < INT_MAX) ++counter;
 }
 
 }  // namespace
@@ -173,8 +166,6 @@ void GameMain::setSWdong() {
     openReviveLayer();
 }
 
-void GameMain::openReviveLayer() {}
-
 void GameMain::xiaoshi8(engine::Node* node) {
     if (node) node->removeFromParentAndCleanup(true);
 }
@@ -182,9 +173,8 @@ void GameMain::xiaoshi8(engine::Node* node) {
 // ---------------------------------------------------------------- the revive
 
 void GameMain::fhDoing() {
-    countOne(runRevives);
-    countOne(totalRevives);
-    // The revive layer sets these before it calls; the revive itself needs them either way.
+    // The revive layer has charged the revive and counted it; it sets these before it calls; the revive
+    // itself needs them either way.
     timeStep = 1.0f / 60;
     braking = false;
 

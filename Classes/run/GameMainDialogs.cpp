@@ -2,15 +2,24 @@
 // run hands each what it shows: the current tasks, the documents and the run's distance and coins.
 #include "engine/core/Director.h"
 #include "engine/platform/AudioEngine.h"
+#include "run/CCBalance.h"
 #include "run/GameMain.h"
 #include "run/PauseLayer.h"
 #include "run/ResultsLayer.h"
+#include "run/ReviveLayer.h"
 #include "run/RunTags.h"
 
 namespace {
 
 constexpr int kPauseLayerZ = 9;
 constexpr int kResultsLayerZ = 7;
+constexpr int kReviveLayerZ = 7;
+constexpr int kBalanceOverReviveZ = 2;
+
+engine::Vec2 screenCentre() {
+    const engine::Size visible = engine::Director::instance().visibleSize();
+    return {visible.width / 2, visible.height / 2};
+}
 
 }  // namespace
 
@@ -22,8 +31,7 @@ void GameMain::openPauseLayer() {
     dialog->loadXMLrootelement(xmlDocs);
     dialog->getCurrentData(static_cast<unsigned>(runMetres), static_cast<unsigned>(runCoins));
     dialog->initDialog();
-    const engine::Size visible = engine::Director::instance().visibleSize();
-    dialog->setPosition(visible.width / 2, visible.height / 2);
+    dialog->setPosition(screenCentre());
     dialog->continueRun = [](GameMain& run, bool resumeLoops) {
         run.paused = false;
         if (!resumeLoops) return;
@@ -43,4 +51,37 @@ void GameMain::openResultsLayer(unsigned distance, unsigned coins) {
     layer->getCurrentData(distance, coins);
     layer->initDialog();
     addChild(layer, kResultsLayerZ);
+}
+
+void GameMain::openReviveLayer() {
+    ReviveLayer* dialog = ReviveLayer::create();
+    if (!dialog) return;
+    dialog->setTask2(taskElements);
+    dialog->setTask3(taskDoneThisRun);
+    dialog->loadXMLrootelement(xmlDocs);
+    dialog->setCurrentLevel(tasksDoneAtStart);
+    dialog->setTaskID(taskIds);
+    dialog->getCurrentData(static_cast<unsigned>(runMetres), static_cast<unsigned>(runCoins));
+    dialog->setPosition(screenCentre());
+    addChild(dialog, kReviveLayerZ, kTagReviveLayer);
+    dialog->initDialog();
+    // The dialog has charged and counted the revive; the run comes back to life.
+    dialog->reviveRun = [](GameMain& run) { run.fhDoing(); };
+    dialog->openBalance = [](ReviveLayer& offer) {
+        CCBalance* balance = CCBalance::create();
+        if (!balance) return;
+        balance->setPosition(offer.convertToNodeSpace(screenCentre()));
+        offer.addChild(balance, kBalanceOverReviveZ);
+        const auto& texts = offer.balanceTexts;
+        balance->setOutStringBack(texts[0], texts[1], texts[2], texts[3]);
+        balance->initDialog();
+    };
+    // The task settlement comes with the tasks; until then a run with a completed task also ends
+    // on the results layer.
+    dialog->openSettlement = [](GameMain& run, ReviveLayer& offer) {
+        run.openResultsLayer(offer.distance, offer.coins);
+    };
+    dialog->openResults = [](GameMain& run, unsigned distance, unsigned coins) {
+        run.openResultsLayer(distance, coins);
+    };
 }

@@ -12,6 +12,7 @@
 #include "engine/ui/MenuItem.h"
 #include "run/GameMain.h"
 #include "shell/AppDelegate.h"
+#include "shell/SaveStore.h"
 #include "shell/VisibleRect.h"
 
 using savestore::child;
@@ -191,8 +192,9 @@ void ReviveLayer::menuReviveCallback(engine::Ref*) {
     if (!game) return;
     game->ownedSMKS = ownedSMKS - reviveCost;
     game->spentSMKS = spentSMKS + reviveCost;
-    game->runRevives = ++runRevives;
-    game->totalRevives = ++totalRevives;
+    // Counted once here, stopping at the top instead of wrapping.
+    game->runRevives = runRevives = saturatingAdd(runRevives, 1);
+    game->totalRevives = totalRevives = saturatingAdd(totalRevives, 1);
     if (reviveRun) reviveRun(*game);
     removeFromParentAndCleanup(true);
 }

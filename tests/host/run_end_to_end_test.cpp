@@ -1,6 +1,6 @@
 // A run played through the desktop program, headless: the main menu's start area opens the run,
-// the finger steers it for a minute, and the run's counters reach both documents. Two screenshots
-// show the intro (the launch base) and the live run (the head-up display over the seabed).
+// the finger steers it until it crashes, the revive offer runs out, the results layer shows and the
+// run's counters are in both documents. Screenshots show the intro and the end.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -59,15 +59,17 @@ TEST_F(RunEndToEnd, TheIntroShowsTheLaunchBaseAndTheHeadUpDisplay) {
     EXPECT_EQ(shot->rgb(14, 400), (std::vector<int>{0x70, 0x80, 0x90})) << "the launch base's frame";
 }
 
-TEST_F(RunEndToEnd, AMinuteOfSteeringSavesTheRunIntoBothDocuments) {
-    const std::string png = dir_.file("live.png");
+TEST_F(RunEndToEnd, SteeringUntilTheCrashEndsOnTheResultsAndSavesTheRunIntoBothDocuments) {
+    const std::string png = dir_.file("end.png");
     ProgramRun run = host(400 + 60 * 60, png);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     auto shot = testing_support::loadScreenshot(png);
     ASSERT_TRUE(shot);
-    EXPECT_EQ(shot->rgb(66, 140), (std::vector<int>{0xff, 0xd7, 0x00})) << "the head-up display";
+    // This steering meets a pole within the minute; the revive offer runs out and the results
+    // layer shows over the frozen run.
+    EXPECT_EQ(shot->rgb(5, 5), (std::vector<int>{0x0e, 0x2f, 0x4c})) << "the results layer";
 
-    // The program's end destroys the run, which saves it: both documents hold the same run.
+    // Game over saved the run: both documents hold the same run.
     const int best = counter("comvarneskdovrakel.xml", "TotalSingle", "HighScore");
     EXPECT_GT(best, 50) << "the run went some way";
     EXPECT_EQ(counter("PermanentData.xml", "TotalData", "HighScore"), best);

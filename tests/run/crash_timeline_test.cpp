@@ -101,8 +101,7 @@ TEST_F(CrashTimelineTest, ReviveMovesBackThenResumesTheSameRunUnderSixSecondsOfS
     const float distance = run->distanceAccumulator;
 
     run->fhDoing();
-    EXPECT_EQ(run->runRevives, 1);
-    EXPECT_EQ(run->totalRevives, revivesBefore + 1);
+    EXPECT_EQ(run->totalRevives, revivesBefore) << "the revive dialog counts it";
     EXPECT_FLOAT_EQ(run->timeStep, 1.0f / 60);
     EXPECT_TRUE(run->reviveGuard);
     EXPECT_TRUE(run->shieldOn);
@@ -140,21 +139,15 @@ TEST_F(CrashTimelineTest, ReviveMovesBackThenResumesTheSameRunUnderSixSecondsOfS
     EXPECT_EQ(run->reviveShield, nullptr);
 }
 
-TEST_F(CrashTimelineTest, RevivesCountOnceEachAndStopAtTheTop) {
-    struct Case {
-        int run, total;
-        int runAfter, totalAfter;
-    } cases[] = {{0, 0, 1, 1}, {2, 30, 3, 31}, {INT_MAX, INT_MAX, INT_MAX, INT_MAX}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.run);
-        crashToGameOver();
-        run->runRevives = c.run;
-        run->totalRevives = c.total;
-        run->fhDoing();
-        EXPECT_EQ(run->runRevives, c.runAfter);
-        EXPECT_EQ(run->totalRevives, c.totalAfter);
-        ASSERT_GT(framesUntil([&] { return !run->reviveGuard; }, 400), 0);
-    }
+// The revive dialog charges and counts a revive; the run's revive must not count it again.
+TEST_F(CrashTimelineTest, TheReviveLeavesItsCountToTheReviveDialog) {
+    crashToGameOver();
+    run->runRevives = 2;
+    run->totalRevives = 30;
+    run->fhDoing();
+    EXPECT_EQ(run->runRevives, 2);
+    EXPECT_EQ(run->totalRevives, 30);
+    ASSERT_GT(framesUntil([&] { return !run->reviveGuard; }, 400), 0);
 }
 
 TEST_F(CrashTimelineTest, SecondCrashOfARunPlaysTheSameSequence) {

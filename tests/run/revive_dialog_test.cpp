@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -147,15 +148,18 @@ TEST_F(ReviveDialogTest, APausedDirectorStopsTheCountdownUntilItResumes) {
 
 TEST_F(ReviveDialogTest, PayingWithEnoughSmksRevivesOnceAndCharges) {
     struct Case {
-        int owned, revives, cost;
-    } cases[] = {{10, 2, 4}, {4, 2, 4}, {1, 0, 1}};
+        int owned, revives, cost, total, totalAfter;
+    } cases[] = {{10, 2, 4, 20, 21},
+                 {4, 2, 4, 20, 21},
+                 {1, 0, 1, 20, 21},
+                 {40, INT_MAX, 32, INT_MAX, INT_MAX}};  // the counts stop at the top
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.owned << " SMKS, " << c.revives << " revives");
         setLevel(0);
         run->ownedSMKS = c.owned;
         run->runRevives = c.revives;
         run->spentSMKS = 7;
-        run->totalRevives = 20;
+        run->totalRevives = c.total;
         revived = 0;
         ReviveLayer* dialog = open();
         const auto& calls = run_testing::recordAudio();
@@ -166,8 +170,8 @@ TEST_F(ReviveDialogTest, PayingWithEnoughSmksRevivesOnceAndCharges) {
         EXPECT_EQ(revived, 1);
         EXPECT_EQ(run->ownedSMKS, c.owned - c.cost);
         EXPECT_EQ(run->spentSMKS, 7 + c.cost);
-        EXPECT_EQ(run->runRevives, c.revives + 1);
-        EXPECT_EQ(run->totalRevives, 21);
+        EXPECT_EQ(run->runRevives, c.revives == INT_MAX ? INT_MAX : c.revives + 1);
+        EXPECT_EQ(run->totalRevives, c.totalAfter);
         EXPECT_EQ(calls, (std::vector<std::string>{kClick, kRevived}));
         EXPECT_FALSE(dialogShown());
         EXPECT_TRUE(balanceTexts.empty());
