@@ -153,6 +153,7 @@ TEST_F(ReviveDialogTest, PayingWithEnoughSmksRevivesOnceAndCharges) {
                  {4, 2, 4, 20, 21},
                  {1, 0, 1, 20, 21},
                  {40, INT_MAX, 32, INT_MAX, INT_MAX}};  // the counts stop at the top
+    run->reviveGuard = true;  // the run goes on behind the cases: no pole may end it meanwhile
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.owned << " SMKS, " << c.revives << " revives");
         setLevel(0);
