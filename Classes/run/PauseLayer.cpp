@@ -14,6 +14,7 @@
 #include "engine/ui/MenuItem.h"
 #include "run/CCLevel.h"
 #include "run/GameMain.h"
+#include "run/TaskProgress.h"
 #include "shell/AppDelegate.h"
 #include "shell/VisibleRect.h"
 
@@ -35,29 +36,6 @@ constexpr const char* kButtonNormal = "backGround/PaseScene/BtnA.png";
 constexpr const char* kButtonPressed = "backGround/PaseScene/BtnB.png";
 constexpr const char* kTaskDone = "backGround/PaseScene/taskY.png";
 constexpr const char* kTaskOpen = "backGround/PaseScene/taskN.png";
-
-// The progress counter of each task type that has one. The tasks step owns the full catalogue;
-// until then this is the one copy of its progress column.
-struct ProgressKey {
-    const char* key;
-    std::initializer_list<int> taskTypes;
-};
-const ProgressKey kProgressKeys[] = {
-    {"Totalcoin", {3, 14, 25, 32, 39, 49, 59}},
-    {"Totalspace", {4, 22, 35, 48, 56}},
-    {"TotalZSW", {29, 46, 50}},
-    {"TotalFHtimes", {30, 43, 53}},
-    {"TotalgetFHZnum", {8}},
-    {"TotalgetTGQnum", {23, 31}},
-    {"TotalgetCLnum", {37}},
-    {"TotalgetBXnum", {40}},
-    {"TotalgetSMKSnum", {51}},
-    {"TotalUSEfyqtKQFHZnum", {15}},
-    {"TotalUSEhjqKQTJQtnum", {24}},
-    {"TotalUSEclqtGetCoin", {47}},
-    {"TotalUSEfhqtGetCoin", {55}},
-    {"TotalUSEryqtGospace", {57}},
-};
 
 // Where each task row's icon and text have their top-left corners, in fractions of the visible area.
 struct RowPlace {
@@ -113,10 +91,7 @@ void PauseLayer::getCurrentData(unsigned runDistance, unsigned runCoins) {
 }
 
 std::string PauseLayer::TotalData(int taskId) const {
-    for (const ProgressKey& p : kProgressKeys)
-        if (std::find(p.taskTypes.begin(), p.taskTypes.end(), taskId) != p.taskTypes.end())
-            return ruvoParseData(text(child(child(saveRoot, "TotalSingle"), p.key)));
-    return "";
+    return taskProgressText(saveRoot, taskId);
 }
 
 void PauseLayer::initDialog() {

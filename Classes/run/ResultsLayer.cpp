@@ -10,6 +10,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "run/GameMain.h"
+#include "run/TaskProgress.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainScene.h"
 #include "shell/VisibleRect.h"
@@ -27,31 +28,6 @@ constexpr const char* kMusicOn = "backGround/PaseScene/MusicOn.png";
 constexpr const char* kMusicOff = "backGround/PaseScene/MusicOff.png";
 constexpr const char* kSoundOn = "backGround/PaseScene/SoundOn.png";
 constexpr const char* kSoundOff = "backGround/PaseScene/SoundOff.png";
-
-// The TotalSingle counter each task type shows as its progress; types not listed have none.
-struct ProgressKey {
-    const char* key;
-    std::vector<int> taskTypes;
-};
-const std::vector<ProgressKey>& progressKeys() {
-    static const std::vector<ProgressKey> keys = {
-        {"Totalcoin", {3, 14, 25, 32, 39, 49, 59}},
-        {"Totalspace", {4, 22, 35, 48, 56}},
-        {"TotalZSW", {29, 46, 50}},
-        {"TotalFHtimes", {30, 43, 53}},
-        {"TotalgetFHZnum", {8}},
-        {"TotalgetTGQnum", {23, 31}},
-        {"TotalgetCLnum", {37}},
-        {"TotalgetBXnum", {40}},
-        {"TotalgetSMKSnum", {51}},
-        {"TotalUSEfyqtKQFHZnum", {15}},
-        {"TotalUSEhjqKQTJQtnum", {24}},
-        {"TotalUSEclqtGetCoin", {47}},
-        {"TotalUSEfhqtGetCoin", {55}},
-        {"TotalUSEryqtGospace", {57}},
-    };
-    return keys;
-}
 
 // Rows of the current tasks: the marker's and the line's top-left corners, as fractions of the
 // visible area.
@@ -112,10 +88,7 @@ void OnceAginLayer::getCurrentData(unsigned metres, unsigned coins) {
 }
 
 std::string OnceAginLayer::TotalData(int taskId) const {
-    for (const ProgressKey& entry : progressKeys())
-        for (int type : entry.taskTypes)
-            if (type == taskId) return ruvoParseData(text(child(child(saveRoot, "TotalSingle"), entry.key)));
-    return "";
+    return taskProgressText(saveRoot, taskId);
 }
 
 void OnceAginLayer::initDialog() {
