@@ -103,12 +103,7 @@ void ReviveLayer::getCurrentData(unsigned runDistance, unsigned runCoins) {
 void ReviveLayer::initDialog() {
     saveRoot = documents.empty() || !documents[0] ? nullptr : documents[0]->RootElement();
     const int level = savestore::attributeNumber(child(saveRoot, "SCFLevel"), "sefLevel");
-    if (GameMain* game = run()) {
-        ownedSMKS = game->ownedSMKS;
-        spentSMKS = game->spentSMKS;
-        runRevives = game->runRevives;
-        totalRevives = game->totalRevives;
-    }
+    takeRunCounters();
     reviveCost = reviveCostFor(runRevives, level);
 
     engine::Size visible = VisibleRect::getVisibleRect().size;
@@ -178,9 +173,21 @@ void ReviveLayer::getString4forBalance() {
                     text(child(out, "TITLE2"))};
 }
 
+void ReviveLayer::takeRunCounters() {
+    if (GameMain* game = run()) {
+        ownedSMKS = game->ownedSMKS;
+        spentSMKS = game->spentSMKS;
+        runRevives = game->runRevives;
+        totalRevives = game->totalRevives;
+    }
+}
+
 void ReviveLayer::menuReviveCallback(engine::Ref*) {
     if (over_) return;
     playEffect(kClick);
+    // A host reward may have raised the run's SMKS since the offer opened: pay from the run's
+    // balance as it is now, so the credit is neither lost nor refused.
+    takeRunCounters();
     if (ownedSMKS < reviveCost) {
         getString4forBalance();
         if (openBalance) openBalance(*this);

@@ -87,6 +87,8 @@ private:
     void playEffect(const char* file) const;
     /// The run scene this dialog lies on, null when there is none.
     GameMain* run() const;
+    /// Copies the run's SMKS and revive counters (nothing without a run).
+    void takeRunCounters();
     /// From the skip's third step on: the menu music, then the next layer over the run.
     void endOffer();
 

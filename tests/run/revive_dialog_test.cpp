@@ -146,6 +146,18 @@ TEST_F(ReviveDialogTest, APausedDirectorStopsTheCountdownUntilItResumes) {
     EXPECT_EQ(results.size(), 1u);
 }
 
+TEST_F(ReviveDialogTest, ACreditWhileTheOfferIsOpenIsPaidFromAndKept) {
+    run->reviveGuard = true;
+    setLevel(0);
+    run->ownedSMKS = 1;
+    run->runRevives = 2;  // costs 4
+    ReviveLayer* dialog = open();
+    run->ownedSMKS += 9;  // the host's reward reached the run meanwhile
+    press(dialog, kRevive);
+    EXPECT_EQ(revived, 1);
+    EXPECT_EQ(run->ownedSMKS, 10 - 4);
+}
+
 TEST_F(ReviveDialogTest, PayingWithEnoughSmksRevivesOnceAndCharges) {
     struct Case {
         int owned, revives, cost, total, totalAfter;
