@@ -38,6 +38,14 @@ protected:
         CountersTest::TearDown();
     }
 
+    /// Both files as the package ships them.
+    void installTemplates() {
+        for (const char* name : {kSaveFileName, kPermanentFileName})
+            testing_support::writeFile(
+                data.file(name),
+                testing_support::readFile(std::string(DOVRAKEL_SOURCE_DIR "/Resources/") + name));
+    }
+
     /// Stores the first entries of the task list (with `closeTheRest`, every later entry is
     /// completed, so only these can be current) and the completed-task count, then starts a run.
     GameMain* startRun(const std::vector<Task>& tasks, int tasksDone, bool closeTheRest = false) {

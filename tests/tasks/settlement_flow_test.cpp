@@ -71,6 +71,7 @@ TEST_F(SettlementTest, StampsFillPipsTheSixthRaisesTheShownRankAndTheExitComesLa
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        installTemplates();
         startRun(kThreeOpen, c.tasksDone);
         for (int slot : c.completed) complete(slot);
         CConvertTask* dialog = endRun();
@@ -199,6 +200,7 @@ TEST_F(SettlementTest, RowsAreMatchedByTaskSoEveryCaseEndsWithThreeRowsAndTheExi
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        installTemplates();
         startRun(c.tasks, 0, c.closeTheRest);
         ASSERT_EQ(run->taskElements.size(), std::min<std::size_t>(3, c.tasks.size()));
         std::vector<savestore::Element*> entries;
@@ -274,6 +276,7 @@ TEST_F(SettlementTest, WithNothingToStampTheSlidesStartAtOnceAndTheExitAppears) 
     } cases[] = {{"no flag set", {false, false, false}}, {"fewer flags than rows", {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        installTemplates();
         startRun(kThreeOpen, 0);
         run->setSWdong();
         run->removeChildByTag(kTagReviveLayer);
@@ -306,6 +309,7 @@ TEST_F(SettlementTest, SoundsAndMusicFollowTheSettings) {
     } cases[] = {{true, true}, {false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "effects " << c.effects << ", music " << c.music);
+        installTemplates();
         startRun(kThreeOpen, 0);
         app.effectsOn = c.effects;
         app.musicOn = c.music;
