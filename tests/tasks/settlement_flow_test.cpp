@@ -64,6 +64,7 @@ TEST_F(SettlementTest, StampsFillPipsTheSixthRaisesTheShownRankAndTheExitComesLa
     } cases[] = {
         {"three from 0", 0, {0, 1, 2}, {1, 2, 3}, 1, 1, 4.02f},
         {"one from 5 raises", 5, {0}, {0}, 1, 2, 1.77f},
+        {"two from 4, the second raises", 4, {0, 2}, {5, 0}, 1, 2, 2.77f},
         {"three from 5 raise, then fill the next rank", 5, {0, 1, 2}, {0, 1, 2}, 1, 2, 4.02f},
         {"the 60th reaches the top rank", 59, {2}, {0}, 10, 11, 1.77f},
         // 1 + 71 / 6 would be 12 and the sixth pip 13: the chain stops at 11.
