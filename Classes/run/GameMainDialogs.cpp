@@ -1,5 +1,6 @@
-// The layers the run opens over itself: the pause dialog and, from it, the results layer. The
-// run hands each what it shows: the current tasks, the documents and the run's distance and coins.
+// The layers the run opens over itself: the pause dialog, the revive offer and the task
+// settlement that follow a crash, and the results layer. The run hands each what it shows: the
+// current tasks, the documents and the run's distance and coins.
 #include "engine/core/Director.h"
 #include "engine/platform/AudioEngine.h"
 #include "run/CCBalance.h"
@@ -8,6 +9,7 @@
 #include "run/ResultsLayer.h"
 #include "run/ReviveLayer.h"
 #include "run/RunTags.h"
+#include "tasks/CConvertTask.h"
 
 namespace {
 
@@ -15,6 +17,7 @@ constexpr int kPauseLayerZ = 9;
 constexpr int kResultsLayerZ = 7;
 constexpr int kReviveLayerZ = 7;
 constexpr int kBalanceOverReviveZ = 2;
+constexpr int kSettlementZ = 7;
 
 engine::Vec2 screenCentre() {
     const engine::Size visible = engine::Director::instance().visibleSize();
@@ -76,10 +79,18 @@ void GameMain::openReviveLayer() {
         balance->setOutStringBack(texts[0], texts[1], texts[2], texts[3]);
         balance->initDialog();
     };
-    // The task settlement comes with the tasks; until then a run with a completed task also ends
-    // on the results layer.
     dialog->openSettlement = [](GameMain& run, ReviveLayer& offer) {
-        run.openResultsLayer(offer.distance, offer.coins);
+        CConvertTask* settlement = CConvertTask::create();
+        if (!settlement) return;
+        settlement->setTask2(offer.taskElements);
+        settlement->setTask3(offer.taskDoneThisRun);
+        settlement->loadXMLrootelement(offer.documents);
+        settlement->setCurrentLevel(offer.tasksDoneAtStart);
+        settlement->setTaskID(offer.taskIds);
+        settlement->getCurrentData(offer.distance, offer.coins);
+        settlement->initDialog();
+        settlement->setPosition(screenCentre());
+        run.addChild(settlement, kSettlementZ);
     };
     dialog->openResults = [](GameMain& run, unsigned distance, unsigned coins) {
         run.openResultsLayer(distance, coins);

@@ -1,0 +1,216 @@
+#include "tasks/CCongrats.h"
+
+#include <string>
+
+#include "engine/core/Director.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/resources/TextureCache.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItem.h"
+#include "run/GameMain.h"
+#include "shell/AppDelegate.h"
+#include "shell/VisibleRect.h"
+#include "tasks/ShipNames.h"
+#include "upgrades/UpLevel.h"
+
+using savestore::child;
+using savestore::Element;
+using savestore::text;
+
+namespace {
+
+constexpr const char* kFont = "FZY3JW.ttf";
+constexpr const char* kFanfare = "soundfx/21SJjli.ogg";
+constexpr const char* kClick = "soundfx/01Btn.ogg";
+constexpr const char* kMenuMusic = "music/00LodingBGM.ogg";
+constexpr const char* kBackground = "backGround/Congrate/bg.png";
+constexpr const char* kButtonNormal = "backGround/TaskComple/BtnA.png";
+constexpr const char* kButtonPressed = "backGround/TaskComple/BtnB.png";
+constexpr const char* kCoinIcon = "Update/jb.png";
+constexpr const char* kSmksIcon = "Update/nls.png";
+
+// The ranks that bring a submarine: its line's caption under CCONGRATION and its index.
+struct ShipRank {
+    int rank;
+    const char* caption;
+    int ship;
+};
+constexpr ShipRank kShipRanks[] = {
+    {2, "LEVEL2", 1}, {4, "LEVEL3", 2}, {6, "LEVEL4", 3}, {8, "LEVEL5", 4}, {10, "LEVEL6", 5}};
+
+engine::Label* addLabel(engine::Node* parent, const std::string& content, float size, engine::Vec2 anchor,
+                        engine::Vec2 position, int z) {
+    engine::Label* label = engine::Label::create(content, kFont, size);
+    if (!label) return nullptr;
+    label->setAnchorPoint(anchor);
+    label->setPosition(position);
+    parent->addChild(label, z);
+    return label;
+}
+
+void addPicture(engine::Node* parent, const char* file, engine::Vec2 position) {
+    if (engine::Sprite* sprite = engine::Sprite::create(file)) {
+        sprite->setAnchorPoint({0, 1});
+        sprite->setPosition(position);
+        parent->addChild(sprite, 1);
+    }
+    engine::TextureCache::instance().removeTextureForKey(file);
+}
+
+GameMain* runBelow(const engine::Node* node) {
+    for (engine::Node* n = node ? node->parent() : nullptr; n; n = n->parent())
+        if (auto* run = dynamic_cast<GameMain*>(n)) return run;
+    return nullptr;
+}
+
+}  // namespace
+
+void switchToMenuMusicWithClick(const AppDelegate& application) {
+    engine::AudioEngine& audio = engine::AudioEngine::instance();
+    audio.stopBackgroundMusic(true);
+    audio.preloadBackgroundMusic(kMenuMusic);
+    audio.playBackgroundMusic(kMenuMusic, true);
+    if (!application.musicOn) audio.pauseBackgroundMusic();
+    if (application.effectsOn) {
+        audio.stopAllEffects();
+        audio.playEffect(kClick);
+    }
+}
+
+CCongrats* CCongrats::create() {
+    return engine::createObject<CCongrats>();
+}
+
+bool CCongrats::init() {
+    const engine::Size visible = VisibleRect::getVisibleRect().size;
+    if (!initWithColor({255, 255, 255, 100}, visible.width, visible.height)) return false;
+    application = AppDelegate::shared();
+    if (!application) return false;
+    setIgnoreAnchorPointForPosition(false);
+    return true;
+}
+
+CCongrats::~CCongrats() {
+    documents.clear();
+    removeAllChildrenWithCleanup(true);
+}
+
+void CCongrats::loadXMLrootelement(const std::vector<savestore::Document*>& docs) {
+    documents.insert(documents.end(), docs.begin(), docs.end());
+}
+
+void CCongrats::CurrentLevel(int newRank) {
+    rank = newRank;
+}
+
+void CCongrats::getCurrentData(unsigned runDistance, unsigned runCoins) {
+    distance = runDistance;
+    coins = runCoins;
+}
+
+void CCongrats::initDialog() {
+    if (application->effectsOn) engine::AudioEngine::instance().playEffect(kFanfare);
+    saveRoot = documents.empty() || !documents[0] ? nullptr : documents[0]->RootElement();
+    const engine::Size visible = VisibleRect::getVisibleRect().size;
+    const float w = visible.width, h = visible.height;
+    Element* captions = child(saveRoot, "CCONGRATION");
+    engine::TextureCache& textures = engine::TextureCache::instance();
+
+    if (engine::Sprite* background = engine::Sprite::create(kBackground)) {
+        background->setAnchorPoint({0, 1});
+        background->setPosition(0.233f * w, 0.861f * h);
+        addChild(background, 0);
+    }
+    textures.removeTextureForKey(kBackground);
+
+    addLabel(this, text(child(captions, "CURRENT")) + itostring(rank) + ":", 32, {0, 1},
+             {0.34f * w, 0.635f * h}, 1);
+    if (engine::Label* title =
+            addLabel(this, text(child(captions, "TITLE")), 48, {0.5f, 0.5f}, {w / 2, 0.754f * h}, 1))
+        title->setColor({255, 255, 0});
+
+    addJSQT();
+    addJB();
+    addKS();
+
+    // The two buttons, top-left anchored, each with its caption centred on it.
+    auto addButton = [&](void (CCongrats::*handler)(engine::Ref*), engine::Vec2 at, const char* caption) {
+        engine::MenuItemImage* item =
+            engine::MenuItemImage::create(kButtonNormal, kButtonPressed, this, engine::menuSelector(handler));
+        if (item) {
+            item->setAnchorPoint({0, 1});
+            item->setPosition(at);
+            const engine::Size button = item->contentSize();
+            addLabel(this, text(child(captions, caption)), 48, {0.5f, 0.5f},
+                     {at.x + button.width / 2, at.y - button.height / 2}, 2);
+        }
+        textures.removeTextureForKey(kButtonNormal);
+        textures.removeTextureForKey(kButtonPressed);
+        return item;
+    };
+    engine::MenuItemImage* exit = addButton(&CCongrats::menuExitCallback, {0.59f * w, 0.296f * h}, "BACK");
+    engine::MenuItemImage* more =
+        addButton(&CCongrats::menuMoreCallback, {0.233f * w, 0.296f * h}, "GOLEVEL");
+    buttonMenu = engine::Menu::create();
+    if (!buttonMenu) return;
+    for (engine::MenuItemImage* item : {more, exit})
+        if (item) buttonMenu->addChild(item);
+    buttonMenu->setPosition(0, 0);
+    addChild(buttonMenu, 1);
+    setOwnMenu(buttonMenu);
+}
+
+void CCongrats::addJSQT() {
+    const ShipRank* found = nullptr;
+    for (const ShipRank& s : kShipRanks)
+        if (s.rank == rank) found = &s;
+    if (!found) return;
+    const std::string element = getWhichShip(found->ship);
+    // The new card goes into both documents: the save file alone is undone by the start-up merge.
+    savestore::setAttributeText(child(saveRoot, element.c_str()), "isFist", "1");
+    if (GameMain* run = runBelow(this)) {
+        savestore::setAttributeText(child(run->permanentRoot, element.c_str()), "isFist", "1");
+        run->saveFile();
+    }
+    const engine::Size visible = VisibleRect::getVisibleRect().size;
+    addLabel(this, text(child(child(saveRoot, "CCONGRATION"), found->caption)), 32, {0, 1},
+             {0.422f * visible.width, 0.635f * visible.height}, 1);
+}
+
+void CCongrats::addJB() {
+    const engine::Size visible = VisibleRect::getVisibleRect().size;
+    addPicture(this, kCoinIcon, {0.34f * visible.width, 0.565f * visible.height});
+    addLabel(this, getLevelJB(rank), 32, {0, 1}, {0.38f * visible.width, 0.565f * visible.height}, 1);
+}
+
+void CCongrats::addKS() {
+    const engine::Size visible = VisibleRect::getVisibleRect().size;
+    addPicture(this, kSmksIcon, {0.34f * visible.width, 0.496f * visible.height});
+    addLabel(this, getLevelKS(rank), 32, {0, 1}, {0.38f * visible.width, 0.496f * visible.height}, 1);
+}
+
+void CCongrats::menuExitCallback(engine::Ref*) {
+    if (leaving_) return;
+    leaving_ = true;
+    switchToMenuMusicWithClick(*application);
+    engine::Node* parent = this->parent();
+    if (!parent) return;
+    removeFromParentAndCleanup(true);
+    // The director stays paused; the results layer's buttons resume it.
+    if (auto* run = dynamic_cast<GameMain*>(parent)) run->openResultsLayer(distance, coins);
+}
+
+void CCongrats::menuMoreCallback(engine::Ref*) {
+    if (leaving_) return;
+    leaving_ = true;
+    switchToMenuMusicWithClick(*application);
+    // The upgrade screen reads the files when it is built: the run's counters and the new card
+    // must be in them first, and the run writes nothing afterwards.
+    GameMain* run = runBelow(this);
+    if (run) run->saveBeforeLeaving();
+    removeFromParentAndCleanup(true);
+    engine::Director::instance().resume();
+    engine::Director::instance().replaceScene(UpLevel::scene());
+}
