@@ -160,12 +160,11 @@ std::string CoinShops::caption(const char* group, const char* name) const {
     return savestore::text(savestore::child(savestore::child(saveRoot, group), name));
 }
 
-bool CoinShops::readStoredBalances() {
+void CoinShops::readStoredBalances() {
     savestore::Document stored;
-    if (!savestore::loadDocument(stored, getXMLfilePath(kSaveFileName))) return false;
+    if (!savestore::loadDocument(stored, getXMLfilePath(kSaveFileName))) return;
     coinBalance = readBalance(stored.RootElement(), "ALLTotalCoin");
     smksBalance = readBalance(stored.RootElement(), "AllTotalSMKS");
-    return true;
 }
 
 void CoinShops::showBalances() {

@@ -33,8 +33,8 @@ public:
     void menuMoreCallback(engine::Ref* sender);
 
 private:
-    /// Reads both balances from the stored save file into the members; false when it cannot be read.
-    bool readStoredBalances();
+    /// Reads both balances from the stored save file into the members (kept when it cannot be read).
+    void readStoredBalances();
     void showBalances();
     void playClick() const;
     std::string caption(const char* group, const char* name) const;

@@ -214,6 +214,19 @@ TEST_F(CoinShopTest, CannotBeBuiltWithoutTheApplicationObject) {
     EXPECT_TRUE(scene->children().empty());
 }
 
+// The shell's notice of a credit written into the documents keeps the shown balances current by
+// itself; only the reward flag brings a banner.
+TEST_F(CoinShopTest, TheRewardNoticeKeepsBothBalancesCurrent) {
+    CoinShops* shop = open();
+    auto* credit = new RewardCredit(7, 2);
+    engine::Director::instance().notificationCenter().post(kRewardCreditedNotification, credit);
+    credit->release();
+    EXPECT_EQ(coinsShown(shop), itostring(kStoredCoins + 7));
+    EXPECT_EQ(smksShown(shop), itostring(kStoredSmks + 2));
+    stepFrames(1);
+    EXPECT_TRUE(banners(shop).empty());
+}
+
 // A reward handed over by the host is written at the start of the next frame; the shop's poll
 // announces it on that frame, whether the shop was open then or is opened afterwards.
 TEST_F(CoinShopTest, CreditsAreAnnouncedOnceAndCountedOnce) {
