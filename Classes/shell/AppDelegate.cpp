@@ -6,6 +6,7 @@
 #include "engine/platform/HostBridge.h"
 #include "engine/platform/MobClickCpp.h"
 #include "shell/Globals.h"
+#include "shell/JavaBridge.h"
 #include "shell/LoadingScene.h"
 
 #ifndef DOVRAKEL_ANALYTICS_KEY
@@ -28,7 +29,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director.setAnimationInterval(1.0 / 60);
     director.setDepthTest(false);
     languageFlag = engine::Device::currentLanguage() == engine::LanguageType::Chinese ? 0 : 1;
-    engine::HostBridge::callStaticVoidMethod("com/varnesk/dovrakel/dovrakel", "CreateFile", "()V");
+    engine::HostBridge::callStaticVoidMethod(kHostClass, "CreateFile", "()V");
     director.purgeCachedData();
     director.runWithScene(LoadingScene::scene());
     MobClickCpp::startWithAppkey(analyticsAppKey(), nullptr);

@@ -11,6 +11,7 @@
 #include "engine/ui/Menu.h"
 #include "shell/AppDelegate.h"
 #include "shell/Globals.h"
+#include "shell/JavaBridge.h"
 #include "shell/MainScene.h"
 #include "shell/SaveStore.h"
 #include "shell/VisibleRect.h"
@@ -22,7 +23,6 @@ constexpr const char* kBackground = "Update/bg.png";
 constexpr const char* kBackNormal = "Update/BackA.png";
 constexpr const char* kBackPressed = "Update/BackB.png";
 constexpr const char* kClick = "soundfx/01Btn.ogg";
-constexpr const char* kHostClass = "com/varnesk/dovrakel/dovrakel";
 
 // The credit lines under the version, top to bottom, 0.08 of the height apart.
 constexpr const char* kCredits[] = {"PLAN", "PRJ", "ART", "MUSIC", "OWN", "CONNECT", "EMAIN"};

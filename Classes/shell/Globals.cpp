@@ -6,6 +6,7 @@ int VersionCode = 1;
 std::string IsYoumi;
 bool IsintegralComing = false;
 int ISintegralCoin = 0;
+int ISintegralSMKS = 0;
 bool ISrunding = false;
 bool isBackComing = false;
 
@@ -22,6 +23,7 @@ void resetGlobals() {
     IsYoumi.clear();
     IsintegralComing = false;
     ISintegralCoin = 0;
+    ISintegralSMKS = 0;
     ISrunding = false;
     isBackComing = false;
     Barrierframecache = Fishframecache = Jbframecache = Djframecache = MainSceneframecache = nullptr;

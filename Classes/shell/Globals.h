@@ -14,7 +14,8 @@ extern std::string versionName;  ///< the host's version name
 extern int VersionCode;          ///< the host's version code, 1 until reported
 extern std::string IsYoumi;      ///< the remote setting: "1" shows the offer wall
 extern bool IsintegralComing;    ///< a reward from the host waits to be shown by the coin shop
-extern int ISintegralCoin;       ///< coins of the offer-wall credit being announced
+extern int ISintegralCoin;       ///< coins credited since the coin shop last announced a reward
+extern int ISintegralSMKS;       ///< SMKS credited since the coin shop last announced a reward
 extern bool ISrunding;           ///< a run is in progress
 extern bool isBackComing;        ///< the app went to the background during a run
 

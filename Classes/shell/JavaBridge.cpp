@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int kSmksPerReward = 2;
-
 struct Reward {
     bool smks;   // the two-SMKS reward, else an offer-wall credit
     int points;  // coins of an offer-wall credit
@@ -74,10 +72,11 @@ void creditPendingRewards() {
                      rewards.size(), coins, smks);
         return;
     }
-    for (const Reward& r : rewards) {
-        if (!r.smks && !IsintegralComing) ISintegralCoin = r.points;
-        IsintegralComing = true;
-    }
+    // What the coin shop announces is what was credited since it last looked, each kind on its own.
+    if (!IsintegralComing) ISintegralCoin = ISintegralSMKS = 0;
+    ISintegralCoin = saturatingAdd(ISintegralCoin, coins);
+    ISintegralSMKS = saturatingAdd(ISintegralSMKS, smks);
+    IsintegralComing = true;
     auto* note = new RewardCredit(clampToInt(coins), clampToInt(smks));
     engine::Director::instance().notificationCenter().post(kRewardCreditedNotification, note);
     note->release();

@@ -14,6 +14,13 @@
 /// amounts to their copies.
 inline constexpr const char* kRewardCreditedNotification = "dovrakel.reward-credited";
 
+/// The host class whose static methods the library calls (CreateFile, getAppVersion,
+/// showOfferWallStatic).
+inline constexpr const char* kHostClass = "com/varnesk/dovrakel/dovrakel";
+
+/// SMKS of one two-SMKS reward.
+inline constexpr int kSmksPerReward = 2;
+
 class RewardCredit : public engine::Ref {
 public:
     RewardCredit(int coins, int smks) : coins(coins), smks(smks) {}
@@ -30,6 +37,8 @@ void SendVersion(int code, const std::string& name);
 void SendInformation();
 /// The offer-wall credit of `points` coins; none for points <= 0.
 void sendInfoxx(int points);
+// Once written, a reward raises IsintegralComing and is added to ISintegralCoin or ISintegralSMKS;
+// the two sums start again from 0 when the coin shop has cleared the flag.
 
 /// Called once the loading screen has installed and merged the documents: applies held rewards
 /// at once.

@@ -20,8 +20,11 @@ cxx=${5:-}
 # Run from a make-driven ctest, the outer make's job server settings would leak into the nested build.
 unset MAKEFLAGS MFLAGS MAKELEVEL
 
+# The remote setting comes from a host name that never resolves (.test is reserved), over plain
+# http, so the Java host test can answer it through a proxy of its own (run_java_host.sh).
 configure=(-S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DDOVRAKEL_SANITIZE=OFF -DDOVRAKEL_TESTS=OFF
-    -DDOVRAKEL_BENCH=OFF -DDOVRAKEL_PHONE_BUILD=ON)
+    -DDOVRAKEL_BENCH=OFF -DDOVRAKEL_PHONE_BUILD=ON
+    -DDOVRAKEL_SETTINGS_URL=http://settings.dovrakel.test/gamesetting/dovrakel/config.txt)
 # A generator is fixed when a build folder is first made.
 [ -n "$generator" ] && [ ! -f "$build/CMakeCache.txt" ] && configure+=(-G "$generator")
 [ -n "$cc" ] && configure+=(-DCMAKE_C_COMPILER="$cc")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the Java host test: a JVM makes a GL context current, as a phone's GL thread has one, loads
-# libdovrakel.so, plays the host, checks the save documents and what the main menu drew, and quits
-# through the quit dialog, which must end the JVM with status 0 after the analytics end.
+# libdovrakel.so, plays the host, checks the save documents and what the main menu drew, presses
+# the coin shop's offer-wall button, and quits through the quit dialog, which must end the JVM with status 0 after the analytics end.
 # It loads the phone-style library build_phone_library.sh makes in BUILD_DIR (no sanitizers, no
 # SDL), then builds the Java classes.
 #
@@ -38,13 +38,30 @@ rm -rf "$classes"
 mkdir -p "$classes"
 "$javac" -Xlint:all -Werror -d "$classes" "$src"/tests/jni/com/varnesk/dovrakel/*.java
 
+# The phone library asks a settings host that never resolves (build_phone_library.sh), through an
+# HTTP proxy on the loopback address: the test serves the remote setting there. A port nothing
+# listens on, so parallel runs do not meet.
+settings_port=
+for _ in $(seq 100); do
+    port=$((20000 + RANDOM % 40000))
+    if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+        settings_port=$port
+        break
+    fi
+done
+if [ -z "$settings_port" ]; then
+    echo "java host: FAILED: no free loopback port for the remote setting" >&2
+    exit 1
+fi
+
 # -Xcheck:jni has the VM check the library's JNI calls: it aborts on the grave faults and only warns
 # on the others (a call made with an exception pending), so the warnings fail the test too.
 log="$build/java-host.log"
 status=0
-SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy http_proxy="http://127.0.0.1:$settings_port" no_proxy= \
     "$java" -Xcheck:jni -cp "$classes" com.varnesk.dovrakel.JavaHostTest \
-    "$build/lib/libdovrakel.so" "$build/lib/libjava_host_gl.so" "$build/package" >"$log" 2>&1 || status=$?
+    "$build/lib/libdovrakel.so" "$build/lib/libjava_host_gl.so" "$build/package" "$settings_port" \
+    >"$log" 2>&1 || status=$?
 cat "$log"
 if [ "$status" -eq 0 ] && grep -q "WARNING in native method" "$log"; then
     echo "java host: FAILED: the VM reported a misused JNI call" >&2

@@ -59,23 +59,36 @@ TEST_F(BridgeTest, RewardsBeforeTheDocumentsAreReadyAreHeldThenApplied) {
     EXPECT_EQ(ISintegralCoin, 30);
 }
 
-TEST_F(BridgeTest, TwoCreditsBeforeTheShopLooksKeepTheFirstAmountOnShow) {
+// Everything credited until the coin shop clears the flag is announced, each kind on its own; once
+// it is cleared the sums start again.
+TEST_F(BridgeTest, CreditsAddUpUntilTheShopHasAnnouncedThem) {
     markSaveDocumentsReady();
     sendInfoxx(10);
     sendInfoxx(25);
     applyQueued();
-    EXPECT_EQ(coins(kSaveFileName), 35);
-    EXPECT_EQ(coins(kPermanentFileName), 35);
-    EXPECT_EQ(ISintegralCoin, 10);
+    sendInfoxx(5);  // a frame later, the flag still raised
+    applyQueued();
+    EXPECT_EQ(coins(kSaveFileName), 40);
+    EXPECT_EQ(coins(kPermanentFileName), 40);
     EXPECT_TRUE(IsintegralComing);
+    EXPECT_EQ(ISintegralCoin, 40);
+    EXPECT_EQ(ISintegralSMKS, 0);
+
+    IsintegralComing = false;  // the shop announced them
+    SendInformation();
+    applyQueued();
+    EXPECT_TRUE(IsintegralComing);
+    EXPECT_EQ(ISintegralCoin, 0) << "the earlier credit is not announced again";
+    EXPECT_EQ(ISintegralSMKS, 2);
 }
 
-TEST_F(BridgeTest, SmksRewardShowsItsBoxAndLeavesTheCreditAmount) {
+TEST_F(BridgeTest, SmksRewardShowsItsBoxAndIsAnnouncedAsSmks) {
     markSaveDocumentsReady();
     SendInformation();
     applyQueued();
     EXPECT_TRUE(IsintegralComing);
     EXPECT_EQ(ISintegralCoin, 0);
+    EXPECT_EQ(ISintegralSMKS, 2);
     auto boxes = engine::shownMessageBoxes();
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back().title, "再来");
@@ -208,7 +221,8 @@ TEST_F(BridgeTest, ABurstOfRewardsIsWrittenWithOneLoadAndOneSave) {
     EXPECT_EQ(notes, 1);
     EXPECT_EQ(seenCoins, 495 * 3);
     EXPECT_EQ(seenSmks, 5 * 2);
-    EXPECT_EQ(ISintegralCoin, 3) << "the first credit is the one on show";
+    EXPECT_EQ(ISintegralCoin, 495 * 3) << "every credit is on show";
+    EXPECT_EQ(ISintegralSMKS, 5 * 2);
     EXPECT_EQ(engine::shownMessageBoxes().size(), 5u) << "one box per SMKS reward";
 }
 

@@ -1,11 +1,20 @@
 package com.varnesk.dovrakel;
 
+import java.io.BufferedReader;
 import java.io.IOException;
+import java.io.InputStreamReader;
+import java.io.OutputStream;
+import java.net.InetAddress;
+import java.net.ServerSocket;
+import java.net.Socket;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.Base64;
 import java.util.Comparator;
+import java.util.List;
+import java.util.concurrent.CopyOnWriteArrayList;
+import java.util.concurrent.atomic.AtomicInteger;
 import java.util.concurrent.atomic.AtomicReference;
 import java.util.stream.Stream;
 import javax.xml.parsers.DocumentBuilderFactory;
@@ -19,12 +28,15 @@ import org.w3c.dom.Node;
  * unusable folder and then a good one, waits for the save documents there and checks that rewards
  * sent before and after they exist, from this thread and from another, end up in both documents.
  * Once the main menu is up it reads the surface back to see that the menu was drawn, and again
- * after a second nativeInit with a new GL context, as after a lost one. Then it quits as a player
- * does, with the back key on the main menu and the quit dialog's OK: the library must end the
- * process itself, with status 0, once the analytics session has ended.
+ * after a second nativeInit with a new GL context, as after a lost one. It opens the coin shop,
+ * which the remote setting (answered "1" by this test, see SettingsServer) lets show its offer-wall
+ * button, presses that button and requires one call of the host's showOfferWallStatic, and goes
+ * back to the main menu. Then it quits as a player does, with the back key on the main menu and
+ * the quit dialog's OK: the library must end the process itself, with status 0, once the analytics
+ * session has ended.
  *
- * <p>Usage: JavaHostTest LIBRARY GL_LIBRARY PACKAGE_DIR. The library's exit is the only success
- * (status 0, "java host: ok"); anything else exits 1 with a message.
+ * <p>Usage: JavaHostTest LIBRARY GL_LIBRARY PACKAGE_DIR SETTINGS_PORT. The library's exit is the
+ * only success (status 0, "java host: ok"); anything else exits 1 with a message.
  */
 public final class JavaHostTest {
     private static final String SAVE_FILE = "comvarneskdovrakel.xml";
@@ -46,6 +58,15 @@ public final class JavaHostTest {
     // the 1280 x 720 surface).
     private static final float OK_X = 448;
     private static final float OK_Y = 720 - 300;
+    // The main menu's third button, the coin shop (design point 774,111), and the shop's offer-wall
+    // button (design point 1195,666), in surface pixels from the top-left corner.
+    private static final float SHOP_X = 774;
+    private static final float SHOP_Y = 720 - 111;
+    private static final float OFFER_WALL_X = 1195;
+    private static final float OFFER_WALL_Y = 720 - 666;
+    private static final int FRAMES_FOR_SCREEN = 5;
+    private static final int MAX_FRAMES_UNTIL_SETTING = 300;
+    private static final String SETTINGS_PATH = "/gamesetting/dovrakel/config.txt";
 
     private static final int SURFACE_WIDTH = 1280;
     private static final int SURFACE_HEIGHT = 720;
@@ -70,6 +91,8 @@ public final class JavaHostTest {
         Failure(String message) { super(message); }
     }
 
+    private static SettingsServer settings;
+
     // Set when this test ends the process itself; then the library did not.
     private static volatile boolean testExits = false;
     private static volatile boolean okTapped = false;
@@ -77,12 +100,13 @@ public final class JavaHostTest {
     private JavaHostTest() {}
 
     public static void main(String[] args) {
-        if (args.length != 3) {
-            System.err.println("usage: JavaHostTest LIBRARY GL_LIBRARY PACKAGE_DIR");
+        if (args.length != 4) {
+            System.err.println("usage: JavaHostTest LIBRARY GL_LIBRARY PACKAGE_DIR SETTINGS_PORT");
             System.exit(2);
         }
         Runtime.getRuntime().addShutdownHook(new Thread(JavaHostTest::libraryEndedTheProcess));
         try {
+            settings = SettingsServer.start(Integer.parseInt(args[3]));
             run(args[0], args[1], args[2]);
             throw new Failure("the test ran past its end");
         } catch (Failure | RuntimeException | Error e) {
@@ -189,6 +213,7 @@ public final class JavaHostTest {
         GameRenderer.nativeInit(SURFACE_WIDTH, SURFACE_HEIGHT);
         GameRenderer.nativeRender();
         expectMenuDrawn("in a new GL context");
+        pressTheShopsOfferWall();
         GameRenderer.nativeOnBackPressed();  // the main menu opens the quit dialog
         for (int i = 0; i < FRAMES_FOR_DIALOG; ++i) GameRenderer.nativeRender();
         okTapped = true;
@@ -198,6 +223,95 @@ public final class JavaHostTest {
         System.out.flush();
         for (int i = 0; i < MAX_FRAMES_UNTIL_EXIT; ++i) GameRenderer.nativeRender();
         throw new Failure("the process still runs " + MAX_FRAMES_UNTIL_EXIT + " frames after the quit dialog's OK");
+    }
+
+    /**
+     * From the main menu into the coin shop, whose offer-wall button calls the host once, and back.
+     * The shop shows the button only when the remote setting had arrived when it was built.
+     */
+    private static void pressTheShopsOfferWall() throws Failure {
+        for (int frames = 0; settings.answered() == 0; ++frames) {
+            check(frames < MAX_FRAMES_UNTIL_SETTING, "the library never asked for the remote setting");
+            renderFrames(1);
+        }
+        check(settings.requests.get(0).endsWith(SETTINGS_PATH + " HTTP/1.1"),
+            "the remote setting was asked for as '" + settings.requests.get(0) + "'");
+        renderFrames(FRAMES_FOR_SCREEN);  // the answer reaches the render thread
+        check(dovrakel.offerWallCalls.get() == 0, "the offer wall was opened before the shop");
+        tap(SHOP_X, SHOP_Y);
+        renderFrames(FRAMES_FOR_SCREEN);
+        tap(OFFER_WALL_X, OFFER_WALL_Y);
+        renderFrames(1);
+        check(dovrakel.offerWallCalls.get() == 1, "the shop's offer-wall button called showOfferWallStatic "
+            + dovrakel.offerWallCalls.get() + " times, expected once");
+        System.out.println("java host: the coin shop opened the offer wall");
+        GameRenderer.nativeOnBackPressed();  // the shop goes back to the main menu
+        renderFrames(FRAMES_FOR_SCREEN);
+    }
+
+    private static void tap(float x, float y) {
+        GameRenderer.nativeTouchesBegin(0, x, y);
+        GameRenderer.nativeTouchesEnd(0, x, y);
+    }
+
+    private static void renderFrames(int count) throws Failure {
+        for (int i = 0; i < count; ++i) {
+            GameRenderer.nativeRender();
+            try {
+                Thread.sleep(FRAME_MILLIS);
+            } catch (InterruptedException e) {
+                throw new Failure("interrupted between frames");
+            }
+        }
+    }
+
+    /**
+     * The publisher's settings host for the library: the test build asks a host name that never
+     * resolves, through the HTTP proxy run_java_host.sh names, which is this server on the loopback
+     * address. It answers every request with "1", the setting that shows the offer wall.
+     */
+    private static final class SettingsServer {
+        final List<String> requests = new CopyOnWriteArrayList<>();
+        private final ServerSocket socket;
+        private final AtomicInteger answered = new AtomicInteger();
+
+        private SettingsServer(ServerSocket socket) { this.socket = socket; }
+
+        static SettingsServer start(int port) throws Failure {
+            ServerSocket socket;
+            try {
+                socket = new ServerSocket(port, 8, InetAddress.getLoopbackAddress());
+            } catch (IOException e) {
+                throw new Failure("cannot serve the remote setting on port " + port + ": " + e);
+            }
+            SettingsServer server = new SettingsServer(socket);
+            Thread thread = new Thread(server::serve, "settings-server");
+            thread.setDaemon(true);
+            thread.start();
+            return server;
+        }
+
+        int answered() { return answered.get(); }
+
+        private void serve() {
+            while (true) {
+                try (Socket client = socket.accept()) {
+                    BufferedReader in = new BufferedReader(
+                        new InputStreamReader(client.getInputStream(), StandardCharsets.US_ASCII));
+                    String requestLine = in.readLine();
+                    String header = requestLine;
+                    while (header != null && !header.isEmpty()) header = in.readLine();  // to the blank line
+                    requests.add(requestLine == null ? "" : requestLine);
+                    OutputStream out = client.getOutputStream();
+                    out.write("HTTP/1.1 200 OK\r\nContent-Length: 1\r\nConnection: close\r\n\r\n1"
+                                  .getBytes(StandardCharsets.US_ASCII));
+                    out.flush();
+                    answered.incrementAndGet();
+                } catch (IOException e) {
+                    return;
+                }
+            }
+        }
     }
 
     /** The last frame, read back from the surface, shows the main menu's pictures. */
