@@ -184,4 +184,22 @@ TEST_F(UpLevelTest, ATapOnACardSelectsItAndTheNextVisitOpensTheListAtItsRow) {
     EXPECT_EQ(UpLevel::lastTouchedRow, 2);
 }
 
+// The dialog's OK leaves for the coin shop without passing Back: what the visit earned is saved.
+TEST_F(UpLevelTest, LeavingThroughTheShopKeepsTheVisitsPurchasesAndAchievements) {
+    storeKeys({{"ALLTotalCoin", 6000}});
+    open();
+    unlockButton(1)->activate();
+    upgradeButton(1)->activate();  // 1000: all that is left
+    upgradeButton(1)->activate();  // 2000: the dialog
+    ASSERT_TRUE(balanceDialogOpen());
+    testing_support::tap(320 + 128, 180 + 120);  // its OK
+    ASSERT_NE(engine::Director::instance().pendingScene(), nullptr);
+    testing_support::stepFrames(1);
+    engine::Director::instance().reset();
+
+    for (int id : {1, 6, 7}) expectEarnedInBoth(id, true);
+    EXPECT_EQ(stored(true, 1, "sefLevel"), "1");
+    EXPECT_EQ(savedKey(true, "ALLTotalCoin"), 0);
+}
+
 }  // namespace
