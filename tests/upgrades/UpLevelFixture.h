@@ -86,6 +86,18 @@ protected:
         EXPECT_EQ(earned(true, id), expected) << "achievement " << id << " in PermanentData.xml";
     }
 
+    /// The effect text of a row's level in the packaged save file (language 0).
+    static std::string templateEffect(int row, int level) {
+        savestore::Document doc;
+        EXPECT_TRUE(savestore::loadDocument(doc, DOVRAKEL_SOURCE_DIR "/Resources/comvarneskdovrakel.xml"));
+        const savestore::Element* e = savestore::child(doc.RootElement(), elementOfRow(row).c_str());
+        for (const savestore::Element* l = e ? e->FirstChildElement("level") : nullptr; l;
+             l = l->NextSiblingElement("level"))
+            if (savestore::attributeNumber(l, "id") == level)
+                return savestore::text(savestore::child(l, "effect"));
+        return "";
+    }
+
     /// The scroll view's list container.
     engine::Node* list() const {
         auto* view = dynamic_cast<engine::ScrollView*>(screen->childByTag(101));

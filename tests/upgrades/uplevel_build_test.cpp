@@ -4,6 +4,8 @@
 
 #include "engine/resources/SpriteFrameCache.h"
 #include "run/GameMain.h"
+#include "run/ReviveLayer.h"
+#include "run/RunTags.h"
 #include "shell/Globals.h"
 #include "shell/SaveInstall.h"
 #include "submarine/ProsLayer.h"
@@ -124,7 +126,7 @@ TEST_F(UpLevelTest, ARestartAfterAVisitKeepsEverythingBought) {
 }
 
 // The next run reads what the screen saved: the selected hull and its skill at the bought level,
-// the coins that charge it, and the pickups' chance.
+// the coins that charge it, the pickups' chance and the revive's price.
 TEST_F(UpLevelTest, TheNextRunUsesTheSelectedSubmarineAndTheBoughtLevels) {
     storeKeys({{"ALLTotalCoin", 100000}});
     open();
@@ -134,6 +136,7 @@ TEST_F(UpLevelTest, TheNextRunUsesTheSelectedSubmarineAndTheBoughtLevels) {
     upgradeButton(1)->activate();
     upgradeButton(7)->activate();
     upgradeButton(8)->activate();
+    upgradeButton(9)->activate();
     engine::Director::instance().reset();
 
     engine::SpriteFrameCache& frames = engine::SpriteFrameCache::instance();
@@ -156,6 +159,11 @@ TEST_F(UpLevelTest, TheNextRunUsesTheSelectedSubmarineAndTheBoughtLevels) {
     auto* pickups = dynamic_cast<ProsLayer*>(run->childByTag(3));
     ASSERT_NE(pickups, nullptr);
     EXPECT_EQ(pickups->spawnChance, 25) << "the pickups' chance at level 1";
+    run->runRevives = 2;
+    run->openReviveLayer();
+    auto* revive = dynamic_cast<ReviveLayer*>(run->childByTag(kTagReviveLayer));
+    ASSERT_NE(revive, nullptr);
+    EXPECT_EQ(revive->reviveCost, 2) << "the third revive at level 1 costs 2 instead of 4";
 }
 
 }  // namespace

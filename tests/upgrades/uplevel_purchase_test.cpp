@@ -49,6 +49,8 @@ TEST_F(UpLevelTest, EachSubmarineUnlocksForItsPriceAndIsRefusedForOneCoinLess) {
             // Earned at once, not when the screen is left.
             expectEarnedInBoth(s.index, enough);
             expectEarnedInBoth(6, enough);
+            EXPECT_EQ(screen->shipEffectTexts[static_cast<std::size_t>(s.index)],
+                      enough ? templateEffect(s.index, 0) : "解锁价格：" + getJSQT(s.index));
             if (enough) {
                 EXPECT_TRUE(card(s.index)->isEnabled());
                 EXPECT_EQ(stored(true, 7, "isUsed"), "true") << "the skill charge is available";
@@ -95,7 +97,6 @@ TEST_F(UpLevelTest, EachRowUpgradesLevelByLevelToFiveAndNoFurther) {
         open();
         auto effectLine = [&] { return dynamic_cast<engine::Label*>(list()->childByTag(4 * row + 2)); };
         ASSERT_NE(effectLine(), nullptr);
-        const std::string before = effectLine()->string();
         int spent = 0;
         for (int n = 1; n <= 5; ++n) {
             ASSERT_TRUE(upgradeButton(row)->isVisible()) << n;
@@ -115,14 +116,13 @@ TEST_F(UpLevelTest, EachRowUpgradesLevelByLevelToFiveAndNoFurther) {
             const int upgraded = row <= 5 ? row + 6 : row + 4, topLevel = row <= 5 ? row + 13 : row + 11;
             expectEarnedInBoth(upgraded, true);
             expectEarnedInBoth(topLevel, n == 5);
+            testing_support::stepFrames(1);  // the effect line follows on the next frame
+            EXPECT_EQ(effectLine()->string(), templateEffect(row, n));
         }
         EXPECT_FALSE(upgradeButton(row)->isVisible());
         upgradeButton(row)->activate();  // pressed anyway: nothing more
         EXPECT_EQ(stored(false, row, "sefLevel"), "5");
         EXPECT_EQ(savedKey(false, "ALLTotalCoin"), start - spent);
-        testing_support::stepFrames(1);  // the labels follow on the next frame
-        EXPECT_NE(effectLine()->string(), before);
-        EXPECT_FALSE(effectLine()->string().empty());
         engine::Director::instance().reset();
         SetUp();
     }
