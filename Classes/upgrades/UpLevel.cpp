@@ -72,7 +72,7 @@ engine::MenuItem* makeButton(const char* normal, const char* pressed, UpLevel* t
     return item;
 }
 
-// The centre of a top-left anchored node of that size at `at`.
+// A point inside a top-left anchored node: `widthShare` of the way across, halfway down.
 engine::Vec2 centreOf(engine::Node* node, float widthShare = 0.5f) {
     const engine::Size size = node->boundingBox().size;
     return {node->position().x + widthShare * size.width, node->position().y - size.height / 2};
@@ -83,7 +83,6 @@ engine::Vec2 centreOf(engine::Node* node, float widthShare = 0.5f) {
 engine::Label* uplevel_layout::addLabel(engine::Node* parent, const std::string& content, float size,
                                         engine::Vec2 anchor, engine::Vec2 at, int z, int tag) {
     engine::Label* label = engine::Label::create(content, kFont, size);
-    if (!label) label = engine::Label::create("", kFont, size);
     if (!label) return nullptr;
     label->setAnchorPoint(anchor);
     label->setPosition(at);
@@ -180,7 +179,7 @@ void UpLevel::buildHeader() {
     auto* pips = new Level(savestore::readNumber(child(totals, "TotalDianshu")) % 6,
                            {f.w * 1.05f / 11, f.h * 0.91f}, 1);
     pips->autorelease();
-    addChild(pips, 2, kRankPipsTag);
+    addChild(pips, 2);
 
     smksBalance = savestore::readNumber(child(totals, "AllTotalSMKS"));
     coinBalance = savestore::readNumber(child(totals, "ALLTotalCoin"));

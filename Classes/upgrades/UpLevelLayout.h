@@ -21,7 +21,6 @@ inline constexpr const char* kNlcUnlockedIcon = "Update/NLCUnlock.png";
 inline constexpr const char* kNlcLockedIcon = "Update/nlcLock.png";
 inline constexpr int kPreviewTag = 300;
 inline constexpr int kScrollViewTag = 101;
-inline constexpr int kRankPipsTag = 301;
 
 /// The visible area and one list row (a sixth of its height); top(r) is where the top edges of
 /// row r's widgets sit in the list, which runs from row 0 at the top to row 9 at the bottom.
@@ -48,7 +47,7 @@ inline constexpr AttributeRow kAttributeRows[] = {
     {"SCFLevel", "Update/SZ.png", 13, 20},
 };
 
-/// A label in the screen's font; never null unless the font cannot be used at all.
+/// A label in the screen's font added to `parent`; null when it cannot be made.
 engine::Label* addLabel(engine::Node* parent, const std::string& content, float size, engine::Vec2 anchor,
                         engine::Vec2 at, int z, int tag = -1);
 
