@@ -171,6 +171,17 @@ TEST_F(UpLevelTest, ACreditWhileTheScreenIsOpenIsKeptByTheNextPurchase) {
     EXPECT_EQ(savedKey(false, "ALLTotalCoin"), 500);
     EXPECT_EQ(savedKey(true, "ALLTotalCoin"), 500);
     EXPECT_EQ(savedKey(true, "AllTotalSMKS"), 5);
+
+    // Once the screen is gone a credit reaches only the files.
+    const std::size_t observers =
+        engine::Director::instance().notificationCenter().observerCount(kRewardCreditedNotification);
+    engine::Director::instance().replaceScene(engine::Scene::create());
+    testing_support::stepFrames(2);
+    EXPECT_EQ(engine::Director::instance().notificationCenter().observerCount(kRewardCreditedNotification),
+              observers - 1);
+    sendInfoxx(100);
+    testing_support::stepFrames(1);
+    EXPECT_EQ(savedKey(true, "ALLTotalCoin"), 600);
 }
 
 // A tap through the scrolling list reaches the card's handler, and the row is kept for the next visit.
