@@ -131,8 +131,8 @@ bool TaskAchieveLayer::init() {
     const float w = visible.width, h = visible.height;
     items = engine::RefArray::create();
 
-    savestore::loadDocument(saveDocument, getXMLfilePath(kSaveFileName));
-    root = saveDocument.RootElement();
+    savestore::loadDocument(saveDoc, getXMLfilePath(kSaveFileName));
+    root = saveDoc.RootElement();
     UpdateCJTX();
 
     addSprite(this, kBackground, kCentre, {w / 2, h / 2});
@@ -187,10 +187,12 @@ void TaskAchieveLayer::UpdateCJTX() {
         savestore::setAttributeText(child(permanentRoot, name.c_str()), "isUsed", "true");
     }
 
+    // The partner stands at the same position of AchieveData, as the start-up merge pairs them.
+    Element* list = child(root, "CJTX");
     Element* partners = child(permanentRoot, "AchieveData");
     Element* partner = partners ? partners->FirstChildElement() : nullptr;
-    for (Element* achieve = child(child(root, "CJTX"), "achieve"); achieve;
-         achieve = achieve->NextSiblingElement("achieve"),
+    for (Element* achieve = list ? list->FirstChildElement() : nullptr; achieve;
+         achieve = achieve->NextSiblingElement(),
                   partner = partner ? partner->NextSiblingElement() : nullptr) {
         if (attributeText(achieve, "isHaved") != "false") continue;
         const int id = savestore::attributeNumber(achieve, "id");
@@ -200,8 +202,8 @@ void TaskAchieveLayer::UpdateCJTX() {
         savestore::setAttributeText(partner, "isHaved", "true");
     }
 
-    const bool saved = havePermanent ? savestore::saveBothDocuments(saveDocument, permanent)
-                                     : savestore::saveDocument(saveDocument, getXMLfilePath(kSaveFileName));
+    const bool saved = havePermanent ? savestore::saveBothDocuments(saveDoc, permanent)
+                                     : savestore::saveDocument(saveDoc, getXMLfilePath(kSaveFileName));
     if (!saved) std::fprintf(stderr, "tasks: the unlocks and achievements were not saved\n");
 }
 

@@ -59,7 +59,7 @@ public:
     engine::LayerColor* completedContainer = nullptr;
     engine::Layer* achieveContainer = nullptr;
     engine::LayerColor* statisticsContainer = nullptr;
-    savestore::Document saveDocument;  ///< the save file as loaded; written only by UpdateCJTX
+    savestore::Document saveDoc;  ///< the save file as loaded; written only by UpdateCJTX, never when leaving
     savestore::Element* root = nullptr;
     engine::RefPtr<engine::RefArray> items;  ///< back, then the four tabs
     AppDelegate* app = nullptr;
