@@ -1,6 +1,5 @@
-// The tasks screen opened from the main menu: four tabs over four lists (the current tasks with
-// their progress, the completed tasks, the achievements with their marks, ten lifetime statistics).
-// Building it first grants the free submarine unlocks of the rank and achievements 1 to 6.
+// The tasks screen: four tabs over the current tasks, the completed tasks, the achievements and ten
+// lifetime statistics. Building it first grants the rank's free submarine unlocks and their achievements.
 #pragma once
 
 #include <array>
