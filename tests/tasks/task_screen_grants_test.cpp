@@ -112,4 +112,12 @@ TEST_F(TaskScreenGrants, ARestartKeepsTheUnlocksAndTheAchievements) {
     EXPECT_EQ(earned(kSaveFileName), (std::set<int>{1, 2, 6}));
 }
 
+TEST_F(TaskScreenGrants, WithoutASaveFileTheScreenStillOpensAndWritesNothing) {
+    std::remove(path(kSaveFileName).c_str());
+    const std::string permanent = testing_support::readFile(path(kPermanentFileName));
+    ASSERT_NE(open(), nullptr);
+    EXPECT_FALSE(testing_support::fileExists(path(kSaveFileName)));
+    EXPECT_EQ(testing_support::readFile(path(kPermanentFileName)), permanent);
+}
+
 }  // namespace
