@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/core/Clock.h"
-#include "engine/resources/SpriteFrameCache.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/Menu.h"
 #include "run/AudioRecord.h"
@@ -158,15 +157,7 @@ class ReviveTaskTest : public CurrentTasksTest {
 protected:
     void SetUp() override {
         CurrentTasksTest::SetUp();
-        engine::SpriteFrameCache& frames = engine::SpriteFrameCache::instance();
-        for (auto [plist, handle] : {std::pair{"backGround/Barrier/barrier.plist", &Barrierframecache},
-                                     {"trimming/fish.plist", &Fishframecache},
-                                     {"prop/coin.plist", &Jbframecache},
-                                     {"prop/MainS.plist", &Djframecache},
-                                     {"backGround/MAINBG.plist", &MainSceneframecache}}) {
-            ASSERT_TRUE(frames.addSpriteFramesWithFile(plist)) << plist;
-            *handle = &frames;
-        }
+        run_testing::loadRunSheets();
         engine::pinClock(1700000000);
     }
     void TearDown() override {
