@@ -18,6 +18,7 @@
 #include "run/RunTags.h"
 #include "shell/SaveStore.h"
 #include "submarine/BodyRegistry.h"
+#include "tasks/TaskCatalogue.h"
 
 class AppDelegate;
 class Background;
@@ -223,8 +224,6 @@ public:
     void setXMLDouble();
     /// The score: the shown distance plus 10 per pickup.
     void setXMLscroe();
-    /// The achievement grants that begin every save; the achievements fill it in.
-    void setXMLCJTX();
     /// Writes the run's counters into both documents and saves the pair. Once the run has saved
     /// before leaving, the next scene owns the files and this writes nothing.
     void saveFile();
@@ -233,6 +232,8 @@ public:
     void saveBeforeLeaving();
     /// Stops following the credits and closes both documents (after the last save).
     void removeXML();
+    /// The save file's root element of the run's own copy; null until the documents are open.
+    const tinyxml2::XMLElement* runSaveRoot() const;
 
     std::unique_ptr<savestore::Document> saveDoc;       ///< the run's copy of the save file
     std::unique_ptr<savestore::Document> permanentDoc;  ///< the run's copy of PermanentData.xml
@@ -390,12 +391,25 @@ public:
     /// Charges the ship skill by one collected coin.
     void chargeStep(float dt);
 
-    // ==== operations other parts of the run fill in (GameMainPending.cpp) ====
+    // ==== tasks, rank chain and achievements (GameMainTasks.cpp) ====
 
-    /// Evaluates the current tasks; the last step of each running frame.
+    /// The last step of each running frame: every current task whose test now holds, in slot
+    /// order, is marked completed in both documents (in memory; the next save writes them),
+    /// announced and counted in the rank chain. A slot completes once per run.
     void dealTaskEveryTimes();
-    /// The save file's root element of the run's own copy; null until the documents are open.
-    const tinyxml2::XMLElement* runSaveRoot() const;
+    /// Announces a completed task: its sound (with effects on) and a banner over the run.
+    void setXMLtaskComple(std::string text);
+    /// One more completed task: every sixth raises the rank, up to 11, and pays the new rank's
+    /// coins and SMKS into the run's balances.
+    void setXMLtotolDianshu();
+    /// The achievement grants that begin every save: the rank windows, the balance, the lifetime
+    /// distance and the run's distance, marked in both documents.
+    void setXMLCJTX();
+    /// The counters the task tests read, as they are now.
+    tasks::TaskCounters taskCounters() const;
+
+    bool taskSlotDone[tasks::kMaxCurrentTasks] = {};  ///< the slot has completed: not tested again
+    // ==== end of tasks, rank chain and achievements ====
 
     // ==== crash, game over, revive and restart (GameMainCrash.cpp) ====
 

@@ -11,6 +11,7 @@
 #include "run/GameMain.h"
 #include "shell/AppDelegate.h"
 #include "shell/JavaBridge.h"
+#include "tasks/TaskCatalogue.h"
 
 using savestore::child;
 using savestore::Element;
@@ -54,97 +55,71 @@ struct PersistentKey {
     Written written;
     Counter plus;
     Counter minus;
-    // Task-scoped keys hold a sum only while a current task of one of these types measures them,
-    // and are written as 0 otherwise. Empty: always written.
-    std::vector<int> taskTypes;
 };
 
 using G = GameMain;
 
-// The 31 persistent keys, in the order in which TotalSingle and TotalData hold them.
+// The 31 persistent keys, in the order in which TotalSingle and TotalData hold them. Which of them
+// are task-scoped is the task catalogue's to say.
 const std::vector<PersistentKey>& persistentKeys() {
     static const std::vector<PersistentKey> keys = {
-        {"LJTotalFHTimes", &G::savedLJTotalFHTimes, {}, Written::Sum, &G::runRevives, {}, {}},
+        {"LJTotalFHTimes", &G::savedLJTotalFHTimes, {}, Written::Sum, &G::runRevives, {}},
         {"LJTotalGetFHZTimes",
          &G::savedLJTotalGetFHZTimes,
          {},
          Written::Sum,
          &G::pickedShields,
-         &G::pickedShieldsAtStart,
-         {}},
+         &G::pickedShieldsAtStart},
         {"LJTotalGetCLTimes",
          &G::savedLJTotalGetCLTimes,
          {},
          Written::Sum,
          &G::pickedMagnets,
-         &G::pickedMagnetsAtStart,
-         {}},
+         &G::pickedMagnetsAtStart},
         {"LJTotalGetBXTimes",
          &G::savedLJTotalGetBXTimes,
          {},
          Written::Sum,
          &G::pickedChests,
-         &G::pickedChestsAtStart,
-         {}},
+         &G::pickedChestsAtStart},
         {"LJTotalGetZTQTimes",
          &G::savedLJTotalGetZTQTimes,
          {},
          Written::Sum,
          &G::pickedBoosts,
-         &G::pickedBoostsAtStart,
-         {}},
-        {"LJTotalZSW", &G::savedLJTotalZSW, {}, Written::Sum, &G::runFishHits, {}, {}},
-        {"HighGetCoin", &G::bestRunCoins, {}, Written::Best, &G::runCoins, {}, {}},
-        {"HighScore", &G::bestMetres, &G::bestMetresAtStart, Written::Best, &G::runMetres, {}, {}},
-        {"HighScoreCoin", &G::bestMetresCoins, {}, Written::IfBestReached, &G::runCoins, {}, {}},
-        {"ALLTotalSCore", &G::savedALLTotalSCore, {}, Written::Sum, &G::runScore, {}, {}},
-        {"ALLTotalSpace", &G::savedALLTotalSpace, {}, Written::Sum, &G::runMetres, {}, {}},
-        {"ALLTotalCoin", &G::savedALLTotalCoin, {}, Written::Sum, &G::runCoins, {}, {}},
-        {"AllTotalSMKS", &G::ownedSMKS, {}, Written::Value, {}, {}, {}},
-        {"TotalDianshu", &G::tasksDone, &G::tasksDoneAtStart, Written::Value, {}, {}, {}},
-        {"TotalFHtimes", &G::totalRevives, {}, Written::Value, {}, {}, {30, 43, 53}},
-        {"TotalScore", &G::savedTotalScore, {}, Written::Sum, &G::runScore, {}, {}},
-        {"Totallevel", &G::taskLevel, {}, Written::Value, {}, {}, {}},
-        {"Totalcoin", &G::savedTotalcoin, {}, Written::Sum, &G::runCoins, {}, {3, 14, 25, 32, 39, 49, 59}},
-        {"Totalspace", &G::savedTotalspace, {}, Written::Sum, &G::runMetres, {}, {4, 22, 35, 48, 56}},
-        {"TotalZSW", &G::savedTotalZSW, {}, Written::Sum, &G::runFishHits, {}, {29, 46, 50}},
-        {"TotalUseSMKSFHnum", &G::spentSMKS, {}, Written::Value, {}, {}, {}},
-        {"TotalgetFHZnum", &G::pickedShields, &G::pickedShieldsAtStart, Written::Value, {}, {}, {8}},
-        {"TotalgetTGQnum", &G::pickedBoosts, &G::pickedBoostsAtStart, Written::Value, {}, {}, {23, 31}},
-        {"TotalgetCLnum", &G::pickedMagnets, &G::pickedMagnetsAtStart, Written::Value, {}, {}, {37}},
-        {"TotalgetBXnum", &G::pickedChests, &G::pickedChestsAtStart, Written::Value, {}, {}, {40}},
-        {"TotalgetSMKSnum", &G::pickedSMKS, &G::pickedSMKSAtStart, Written::Value, {}, {}, {51}},
-        {"TotalUSEfyqtKQFHZnum",
-         &G::savedTotalUSEfyqtKQFHZnum,
-         {},
-         Written::Sum,
-         &G::runSkillUses1,
-         {},
-         {15}},
-        {"TotalUSEhjqKQTJQtnum",
-         &G::savedTotalUSEhjqKQTJQtnum,
-         {},
-         Written::Sum,
-         &G::runSkillUses2,
-         {},
-         {24}},
-        {"TotalUSEclqtGetCoin", &G::savedTotalUSEclqtGetCoin, {}, Written::Sum, &G::runSkillCoins3, {}, {47}},
-        {"TotalUSEfhqtGetCoin", &G::savedTotalUSEfhqtGetCoin, {}, Written::Sum, &G::runSkillCoins4, {}, {55}},
-        {"TotalUSEryqtGospace", &G::savedTotalUSEryqtGospace, {}, Written::Sum, &G::runShip5Metres, {}, {57}},
+         &G::pickedBoostsAtStart},
+        {"LJTotalZSW", &G::savedLJTotalZSW, {}, Written::Sum, &G::runFishHits, {}},
+        {"HighGetCoin", &G::bestRunCoins, {}, Written::Best, &G::runCoins, {}},
+        {"HighScore", &G::bestMetres, &G::bestMetresAtStart, Written::Best, &G::runMetres, {}},
+        {"HighScoreCoin", &G::bestMetresCoins, {}, Written::IfBestReached, &G::runCoins, {}},
+        {"ALLTotalSCore", &G::savedALLTotalSCore, {}, Written::Sum, &G::runScore, {}},
+        {"ALLTotalSpace", &G::savedALLTotalSpace, {}, Written::Sum, &G::runMetres, {}},
+        {"ALLTotalCoin", &G::savedALLTotalCoin, {}, Written::Sum, &G::runCoins, {}},
+        {"AllTotalSMKS", &G::ownedSMKS, {}, Written::Value, {}, {}},
+        {"TotalDianshu", &G::tasksDone, &G::tasksDoneAtStart, Written::Value, {}, {}},
+        {"TotalFHtimes", &G::totalRevives, {}, Written::Value, {}, {}},
+        {"TotalScore", &G::savedTotalScore, {}, Written::Sum, &G::runScore, {}},
+        {"Totallevel", &G::taskLevel, {}, Written::Value, {}, {}},
+        {"Totalcoin", &G::savedTotalcoin, {}, Written::Sum, &G::runCoins, {}},
+        {"Totalspace", &G::savedTotalspace, {}, Written::Sum, &G::runMetres, {}},
+        {"TotalZSW", &G::savedTotalZSW, {}, Written::Sum, &G::runFishHits, {}},
+        {"TotalUseSMKSFHnum", &G::spentSMKS, {}, Written::Value, {}, {}},
+        {"TotalgetFHZnum", &G::pickedShields, &G::pickedShieldsAtStart, Written::Value, {}, {}},
+        {"TotalgetTGQnum", &G::pickedBoosts, &G::pickedBoostsAtStart, Written::Value, {}, {}},
+        {"TotalgetCLnum", &G::pickedMagnets, &G::pickedMagnetsAtStart, Written::Value, {}, {}},
+        {"TotalgetBXnum", &G::pickedChests, &G::pickedChestsAtStart, Written::Value, {}, {}},
+        {"TotalgetSMKSnum", &G::pickedSMKS, &G::pickedSMKSAtStart, Written::Value, {}, {}},
+        {"TotalUSEfyqtKQFHZnum", &G::savedTotalUSEfyqtKQFHZnum, {}, Written::Sum, &G::runSkillUses1, {}},
+        {"TotalUSEhjqKQTJQtnum", &G::savedTotalUSEhjqKQTJQtnum, {}, Written::Sum, &G::runSkillUses2, {}},
+        {"TotalUSEclqtGetCoin", &G::savedTotalUSEclqtGetCoin, {}, Written::Sum, &G::runSkillCoins3, {}},
+        {"TotalUSEfhqtGetCoin", &G::savedTotalUSEfhqtGetCoin, {}, Written::Sum, &G::runSkillCoins4, {}},
+        {"TotalUSEryqtGospace", &G::savedTotalUSEryqtGospace, {}, Written::Sum, &G::runShip5Metres, {}},
     };
     return keys;
 }
 
-// Task types whose tests read runFishHits: only while one is current are fish hits counted.
-constexpr int kFishHitTypes[] = {11, 21, 29, 34, 45, 46, 50, 54};
-
-constexpr int kMaxCurrentTasks = 3;
 constexpr unsigned kHintFadeAfter = 200;  // shown metres
 constexpr float kHintFadeSeconds = 2;
-
-bool contains(const std::vector<int>& list, int value) {
-    return std::find(list.begin(), list.end(), value) != list.end();
-}
 
 std::unique_ptr<savestore::Document> openDocument(const char* name, savestore::Element*& root) {
     auto document = std::make_unique<savestore::Document>();
@@ -189,21 +164,14 @@ void GameMain::initPaseData() {
     permanentTaskElements.clear();
     taskTexts.clear();
     taskDoneThisRun.clear();
-    Element* task = child(child(saveRoot, "RWTX"), "task");
-    Element* partner = child(permanentRoot, "TaskData");
-    partner = partner ? partner->FirstChildElement() : nullptr;
-    for (; task && partner && taskIds.size() < kMaxCurrentTasks;
-         task = task->NextSiblingElement("task"), partner = partner->NextSiblingElement()) {
-        if (savestore::attributeText(task, "isHav") != "false") continue;
-        taskIds.push_back(savestore::attributeNumber(task, "id"));
-        taskElements.push_back(task);
-        permanentTaskElements.push_back(partner);
-        taskTexts.push_back(savestore::text(child(task, taskTextKey.c_str())));
+    for (const tasks::CurrentTask& current : tasks::pickCurrentTasks(saveRoot, permanentRoot)) {
+        taskIds.push_back(current.id);
+        taskElements.push_back(current.task);
+        permanentTaskElements.push_back(current.partner);
+        taskTexts.push_back(savestore::text(child(current.task, taskTextKey.c_str())));
         taskDoneThisRun.push_back(false);
     }
-    fishHitCounting = std::any_of(taskIds.begin(), taskIds.end(), [](int id) {
-        return std::find(std::begin(kFishHitTypes), std::end(kFishHitTypes), id) != std::end(kFishHitTypes);
-    });
+    fishHitCounting = std::any_of(taskIds.begin(), taskIds.end(), tasks::countsFishHits);
 }
 
 void GameMain::setXMLspace(unsigned shownMetres) {
@@ -266,8 +234,6 @@ void GameMain::setXMLscroe() {
     runScore = metres + 10 * propsPicked + 1;
 }
 
-void GameMain::setXMLCJTX() {}
-
 void GameMain::saveFile() {
     if (leftRun || !saveRoot || !permanentRoot) return;
     setXMLscroe();
@@ -292,8 +258,10 @@ void GameMain::saveFile() {
                 k.loadedInto.set(*this, value = k.plus.get(*this));
                 break;
         }
-        if (!k.taskTypes.empty() &&
-            std::none_of(taskIds.begin(), taskIds.end(), [&](int id) { return contains(k.taskTypes, id); }))
+        // A lifetime sum that tasks measure holds its value only while a current task uses it.
+        if (tasks::isTaskScopedKey(k.key) && std::none_of(taskIds.begin(), taskIds.end(), [&](int id) {
+                return tasks::progressKey(id) == k.key;
+            }))
             value = 0;
         savestore::writeNumber(child(totals, k.key), value);
         savestore::writeNumber(child(permanentTotals, k.key), value);
@@ -305,6 +273,10 @@ void GameMain::saveFile() {
 void GameMain::saveBeforeLeaving() {
     saveFile();
     leftRun = true;
+}
+
+const tinyxml2::XMLElement* GameMain::runSaveRoot() const {
+    return saveRoot;
 }
 
 void GameMain::removeXML() {

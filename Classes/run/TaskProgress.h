@@ -1,5 +1,5 @@
-// What a task row shows as its progress: the save file's TotalSingle counter that each task type
-// counts with. The pause dialog and the results layer read it the same way.
+// What a task row shows as its progress: the save file's TotalSingle counter that the task
+// catalogue names for each task type. The pause dialog and the results layer read it the same way.
 #pragma once
 
 #include <string>

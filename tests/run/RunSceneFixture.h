@@ -19,6 +19,19 @@ namespace run_testing {
 
 inline constexpr int kIntroFrames = 121;  // 2 s, and the frame the intro's end is called on
 
+/// The sprite sheets the loading screen loads before a run can be built, with their handles.
+inline void loadRunSheets() {
+    engine::SpriteFrameCache& frames = engine::SpriteFrameCache::instance();
+    for (auto [plist, handle] : {std::pair{"backGround/Barrier/barrier.plist", &Barrierframecache},
+                                 {"trimming/fish.plist", &Fishframecache},
+                                 {"prop/coin.plist", &Jbframecache},
+                                 {"prop/MainS.plist", &Djframecache},
+                                 {"backGround/MAINBG.plist", &MainSceneframecache}}) {
+        ASSERT_TRUE(frames.addSpriteFramesWithFile(plist)) << plist;
+        *handle = &frames;
+    }
+}
+
 class RunSceneTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
@@ -26,15 +39,7 @@ protected:
         resetGlobals();
         VisibleRect::resetForTests();
         engine::FileUtils::instance().setPackageRoot(DOVRAKEL_PACKAGE_DIR);
-        engine::SpriteFrameCache& frames = engine::SpriteFrameCache::instance();
-        for (auto [plist, handle] : {std::pair{"backGround/Barrier/barrier.plist", &Barrierframecache},
-                                     {"trimming/fish.plist", &Fishframecache},
-                                     {"prop/coin.plist", &Jbframecache},
-                                     {"prop/MainS.plist", &Djframecache},
-                                     {"backGround/MAINBG.plist", &MainSceneframecache}}) {
-            ASSERT_TRUE(frames.addSpriteFramesWithFile(plist)) << plist;
-            *handle = &frames;
-        }
+        loadRunSheets();
         engine::pinClock(1700000000);
     }
     void TearDown() override {
