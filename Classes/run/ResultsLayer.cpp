@@ -13,6 +13,7 @@
 #include "run/TaskProgress.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainScene.h"
+#include "shell/NodeBuilders.h"
 #include "shell/VisibleRect.h"
 #include "upgrades/UpLevel.h"
 
@@ -22,7 +23,6 @@ using savestore::text;
 
 namespace {
 
-constexpr const char* kFont = "FZY3JW.ttf";
 constexpr const char* kClick = "soundfx/01Btn.ogg";
 constexpr const char* kMusicOn = "backGround/PaseScene/MusicOn.png";
 constexpr const char* kMusicOff = "backGround/PaseScene/MusicOff.png";
@@ -36,27 +36,6 @@ struct TaskRow {
 };
 constexpr TaskRow kTaskRows[] = {{0.732f, 0.724f}, {0.603f, 0.595f}, {0.474f, 0.466f}};
 constexpr float kTaskMarkerX = 0.0656f, kTaskLineX = 0.1326f;
-
-engine::Label* addLabel(engine::Node* parent, const std::string& content, float size, engine::Vec2 anchor,
-                        engine::Vec2 position, int z) {
-    engine::Label* label = engine::Label::create(content, kFont, size);
-    if (!label) return nullptr;
-    label->setAnchorPoint(anchor);
-    label->setPosition(position);
-    parent->addChild(label, z);
-    return label;
-}
-
-engine::Sprite* addPicture(engine::Node* parent, const char* file, engine::Vec2 anchor, engine::Vec2 position,
-                           int z) {
-    engine::Sprite* sprite = engine::Sprite::create(file);
-    engine::TextureCache::instance().removeTextureForKey(file);
-    if (!sprite) return nullptr;
-    sprite->setAnchorPoint(anchor);
-    sprite->setPosition(position);
-    parent->addChild(sprite, z);
-    return sprite;
-}
 
 // The run layer this node lies over, or null when it lies over another screen.
 GameMain* runBelow(engine::Node* node) {

@@ -12,6 +12,7 @@
 #include "engine/ui/MenuItem.h"
 #include "run/GameMain.h"
 #include "shell/AppDelegate.h"
+#include "shell/NodeBuilders.h"
 #include "shell/SaveStore.h"
 #include "shell/VisibleRect.h"
 
@@ -20,7 +21,6 @@ using savestore::text;
 
 namespace {
 
-constexpr const char* kFont = "FZY3JW.ttf";
 constexpr const char* kClick = "soundfx/01Btn.ogg";
 constexpr const char* kTick = "soundfx/09DJS.ogg";
 constexpr const char* kRevived = "soundfx/10revive.ogg";
@@ -34,16 +34,6 @@ constexpr const char* kCountdownStrip = "backGround/Revive/time.png";
 constexpr float kFrameSide = 220;  // the strip holds three square frames side by side
 constexpr int kMaxLevel = 5;
 constexpr int kMaxExponent = 5;  // 2^5 = 32, the highest price
-
-engine::Label* addLabel(engine::Node* parent, const std::string& caption, float size, engine::Vec2 at,
-                        bool topLeft) {
-    engine::Label* label = engine::Label::create(caption, kFont, size);
-    if (!label) return nullptr;
-    if (topLeft) label->setAnchorPoint({0, 1});
-    label->setPosition(at);
-    parent->addChild(label, 2);
-    return label;
-}
 
 }  // namespace
 
@@ -116,13 +106,13 @@ void ReviveLayer::initDialog() {
         revive->setAnchorPoint({0, 1});
         revive->setPosition(0.394f * w, 0.349f * h);
     }
-    addLabel(this, text(child(captions, "LIVE")), 32, {0.43f * w, 0.3f * h}, true);
+    addLabel(this, text(child(captions, "LIVE")), 32, {0, 1}, {0.43f * w, 0.3f * h}, 2);
     if (engine::Sprite* gem = engine::Sprite::create(kGem)) {
         gem->setAnchorPoint({0, 1});
         gem->setPosition(0.5f * w, 0.3f * h);
         addChild(gem, 2);
     }
-    addLabel(this, "X" + itostring(reviveCost), 32, {0.55f * w, 0.3f * h}, true);
+    addLabel(this, "X" + itostring(reviveCost), 32, {0, 1}, {0.55f * w, 0.3f * h}, 2);
 
     engine::MenuItemImage* skip = engine::MenuItemImage::create(
         kSkipNormal, kSkipPressed, this, engine::menuSelector(&ReviveLayer::menuSkipCallback));
@@ -130,8 +120,8 @@ void ReviveLayer::initDialog() {
         skip->setAnchorPoint({0, 1});
         skip->setPosition(0.803f * w, 0.179f * h);
         engine::Size size = skip->contentSize();
-        addLabel(this, text(child(captions, "SKIP")), 48,
-                 {0.803f * w + size.width / 2, 0.179f * h - size.height / 2}, false);
+        addLabel(this, text(child(captions, "SKIP")), 48, {0.5f, 0.5f},
+                 {0.803f * w + size.width / 2, 0.179f * h - size.height / 2}, 2);
     }
     menu = engine::Menu::create(revive, skip);
     if (menu) {

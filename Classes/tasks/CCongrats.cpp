@@ -11,6 +11,7 @@
 #include "engine/ui/MenuItem.h"
 #include "run/GameMain.h"
 #include "shell/AppDelegate.h"
+#include "shell/NodeBuilders.h"
 #include "shell/VisibleRect.h"
 #include "tasks/ShipNames.h"
 #include "upgrades/UpLevel.h"
@@ -21,7 +22,6 @@ using savestore::text;
 
 namespace {
 
-constexpr const char* kFont = "FZY3JW.ttf";
 constexpr const char* kFanfare = "soundfx/21SJjli.ogg";
 constexpr const char* kClick = "soundfx/01Btn.ogg";
 constexpr const char* kMenuMusic = "music/00LodingBGM.ogg";
@@ -39,25 +39,6 @@ struct ShipRank {
 };
 constexpr ShipRank kShipRanks[] = {
     {2, "LEVEL2", 1}, {4, "LEVEL3", 2}, {6, "LEVEL4", 3}, {8, "LEVEL5", 4}, {10, "LEVEL6", 5}};
-
-engine::Label* addLabel(engine::Node* parent, const std::string& content, float size, engine::Vec2 anchor,
-                        engine::Vec2 position, int z) {
-    engine::Label* label = engine::Label::create(content, kFont, size);
-    if (!label) return nullptr;
-    label->setAnchorPoint(anchor);
-    label->setPosition(position);
-    parent->addChild(label, z);
-    return label;
-}
-
-void addPicture(engine::Node* parent, const char* file, engine::Vec2 position) {
-    if (engine::Sprite* sprite = engine::Sprite::create(file)) {
-        sprite->setAnchorPoint({0, 1});
-        sprite->setPosition(position);
-        parent->addChild(sprite, 1);
-    }
-    engine::TextureCache::instance().removeTextureForKey(file);
-}
 
 GameMain* runBelow(const engine::Node* node) {
     for (engine::Node* n = node ? node->parent() : nullptr; n; n = n->parent())
@@ -181,13 +162,13 @@ void CCongrats::addJSQT() {
 
 void CCongrats::addJB() {
     const engine::Size visible = VisibleRect::getVisibleRect().size;
-    addPicture(this, kCoinIcon, {0.34f * visible.width, 0.565f * visible.height});
+    addPicture(this, kCoinIcon, {0, 1}, {0.34f * visible.width, 0.565f * visible.height}, 1);
     addLabel(this, getLevelJB(rank), 32, {0, 1}, {0.38f * visible.width, 0.565f * visible.height}, 1);
 }
 
 void CCongrats::addKS() {
     const engine::Size visible = VisibleRect::getVisibleRect().size;
-    addPicture(this, kSmksIcon, {0.34f * visible.width, 0.496f * visible.height});
+    addPicture(this, kSmksIcon, {0, 1}, {0.34f * visible.width, 0.496f * visible.height}, 1);
     addLabel(this, getLevelKS(rank), 32, {0, 1}, {0.38f * visible.width, 0.496f * visible.height}, 1);
 }
 

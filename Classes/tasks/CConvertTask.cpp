@@ -16,6 +16,7 @@
 #include "run/TaskProgress.h"
 #include "shell/AppDelegate.h"
 #include "shell/CCShake.h"
+#include "shell/NodeBuilders.h"
 #include "shell/VisibleRect.h"
 #include "tasks/CCongrats.h"
 
@@ -25,7 +26,6 @@ using savestore::text;
 
 namespace {
 
-constexpr const char* kFont = "FZY3JW.ttf";
 constexpr const char* kEmptyPip = "backGround/TaskComple/LVA.png";
 constexpr const char* kFilledPip = "backGround/TaskComple/LVB.png";
 constexpr const char* kStamp = "backGround/TaskComple/BtnY.png";
@@ -55,16 +55,6 @@ constexpr float kSlideGap = 0.5f;     // seconds between two kept tasks sliding 
 constexpr float kSlideTime = 0.25f;   // every slide takes this long
 constexpr float kSlideInGap = 0.1f;   // seconds between two new tasks sliding in
 constexpr float kSlideEaseRate = 0.2f;
-
-engine::Label* addLabel(engine::Node* parent, const std::string& content, float size, engine::Vec2 anchor,
-                        engine::Vec2 position, int z, int tag) {
-    engine::Label* label = engine::Label::create(content, kFont, size);
-    if (!label) return nullptr;
-    label->setAnchorPoint(anchor);
-    label->setPosition(position);
-    parent->addChild(label, z, tag);
-    return label;
-}
 
 // A slide of a row label to `to`, eased out, then `done` (may be empty).
 engine::FiniteTimeAction* slide(float delay, engine::Vec2 to, engine::FiniteTimeAction* done) {

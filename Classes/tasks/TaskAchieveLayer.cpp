@@ -13,6 +13,7 @@
 #include "run/TaskProgress.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainScene.h"
+#include "shell/NodeBuilders.h"
 #include "shell/VisibleRect.h"
 #include "tasks/ShipNames.h"
 
@@ -23,7 +24,6 @@ using savestore::text;
 
 namespace {
 
-constexpr const char* kFont = "FZY3JW.ttf";
 constexpr const char* kClick = "soundfx/01Btn.ogg";
 constexpr const char* kBackground = "Task/taskBg.png";
 constexpr const char* kTabPlain = "Task/BtnA.png";
@@ -94,15 +94,6 @@ void addSprite(engine::Node* parent, const char* file, engine::Vec2 anchor, engi
     sprite->setAnchorPoint(anchor);
     sprite->setPosition(at);
     parent->addChild(sprite, z);
-}
-
-void addLabel(engine::Node* parent, const std::string& caption, float size, engine::Vec2 anchor,
-              engine::Vec2 at, int z = 0) {
-    engine::Label* label = engine::Label::create(caption, kFont, size);
-    if (!label) return;
-    label->setAnchorPoint(anchor);
-    label->setPosition(at);
-    parent->addChild(label, z);
 }
 
 constexpr engine::Vec2 kTopLeft{0, 1};

@@ -6,14 +6,14 @@
 #include "engine/resources/TextureCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "shell/NodeBuilders.h"
 #include "shell/VisibleRect.h"
 
 namespace {
 
 constexpr const char* kPicture = "backGround/taskComp.png";
-constexpr const char* kFont = "FZY3JW.ttf";
 constexpr float kFontSize = 28;
-constexpr float kRaise = 100;      // how far above its resting place the banner waits
+constexpr float kRaise = 100;       // how far above its resting place the banner waits
 constexpr float kSlideTime = 0.5f;  // each way
 
 }  // namespace
@@ -47,7 +47,7 @@ void TaskCompleLevel::initDialog(const std::string& text) {
     }
     engine::TextureCache::instance().removeTextureForKey(kPicture);
 
-    if (engine::Label* label = engine::Label::create(text, kFont, kFontSize)) {
+    if (engine::Label* label = engine::Label::create(text, kGameFont, kFontSize)) {
         label->setAnchorPoint({0, 0.5f});
         label->setPosition(0.34f * w, h - pictureHeight / 2);
         addChild(label, 2);

@@ -12,11 +12,11 @@
 #include "shell/Globals.h"
 #include "shell/JavaBridge.h"
 #include "shell/MainScene.h"
+#include "shell/NodeBuilders.h"
 #include "tasks/TaskCompleLevel.h"
 
 namespace {
 
-constexpr const char* kFont = "FZY3JW.ttf";
 constexpr const char* kBackground = "Coin/bg1.png";
 constexpr const char* kTopBar = "Coin/bg2.png";
 constexpr const char* kButtonNormal = "Coin/BackA.png";
@@ -26,27 +26,8 @@ constexpr const char* kSmksIcon = "Update/nls.png";
 constexpr const char* kClick = "soundfx/01Btn.ogg";
 constexpr int kBannerZ = 3;
 
-engine::Label* addLabel(engine::Node* parent, const std::string& text, float size, engine::Vec2 anchor,
-                        engine::Vec2 at, int z) {
-    engine::Label* label = engine::Label::create(text, kFont, size);
-    if (!label) return nullptr;
-    label->setAnchorPoint(anchor);
-    label->setPosition(at);
-    parent->addChild(label, z);
-    return label;
-}
-
-// A picture added to the parent and dropped from the texture cache; its size, zero without it.
-engine::Size addPicture(engine::Node* parent, const char* name, engine::Vec2 anchor, engine::Vec2 at, int z) {
-    engine::Size size;
-    if (engine::Sprite* sprite = engine::Sprite::create(name)) {
-        sprite->setAnchorPoint(anchor);
-        sprite->setPosition(at);
-        parent->addChild(sprite, z);
-        size = sprite->boundingBox().size;
-    }
-    engine::TextureCache::instance().removeTextureForKey(name);
-    return size;
+float pictureWidth(const engine::Sprite* picture) {
+    return picture ? picture->boundingBox().size.width : 0;
 }
 
 int readBalance(const savestore::Element* root, const char* name) {
@@ -135,10 +116,11 @@ bool CoinShops::init() {
     }
     engine::TextureCache::instance().removeTextureForKey(kTopBar);
 
-    const float coinIconWidth = addPicture(this, kCoinIcon, topLeft, {0.15f * w, 0.988f * h}, 4).width;
+    const float coinIconWidth =
+        pictureWidth(addPicture(this, kCoinIcon, topLeft, {0.15f * w, 0.988f * h}, 4));
     coinLabel = addLabel(this, itostring(coinBalance), 32, topLeft,
                          {0.15f * w + 1.5f * coinIconWidth, 0.987f * h}, 4);
-    const float smksIconWidth = addPicture(this, kSmksIcon, topLeft, {0.15f * w, 0.93f * h}, 4).width;
+    const float smksIconWidth = pictureWidth(addPicture(this, kSmksIcon, topLeft, {0.15f * w, 0.93f * h}, 4));
     smksLabel =
         addLabel(this, itostring(smksBalance), 32, topLeft, {0.15f * w + 1.5f * smksIconWidth, 0.93f * h}, 4);
 

@@ -43,11 +43,10 @@ std::unique_ptr<savestore::Document> openDocument(const char* name, Element*& ro
     return document;
 }
 
-// A picture that the cache forgets at once: the node holds it.
-engine::Sprite* addPicture(engine::Node* parent, const char* file, engine::Vec2 anchor, engine::Vec2 at,
-                           int z, bool keepCached = false) {
+// A picture that stays in the texture cache, for the pictures the screen shows again.
+engine::Sprite* addKeptPicture(engine::Node* parent, const char* file, engine::Vec2 anchor, engine::Vec2 at,
+                               int z) {
     engine::Sprite* sprite = engine::Sprite::create(file);
-    if (!keepCached) engine::TextureCache::instance().removeTextureForKey(file);
     if (!sprite) return nullptr;
     sprite->setAnchorPoint(anchor);
     sprite->setPosition(at);
@@ -79,17 +78,6 @@ engine::Vec2 centreOf(engine::Node* node, float widthShare = 0.5f) {
 }
 
 }  // namespace
-
-engine::Label* uplevel_layout::addLabel(engine::Node* parent, const std::string& content, float size,
-                                        engine::Vec2 anchor, engine::Vec2 at, int z, int tag) {
-    engine::Label* label = engine::Label::create(content, kFont, size);
-    if (!label) return nullptr;
-    label->setAnchorPoint(anchor);
-    label->setPosition(at);
-    if (tag >= 0) label->setTag(tag);
-    parent->addChild(label, z);
-    return label;
-}
 
 engine::Scene* UpLevel::scene() {
     engine::Scene* scene = engine::Scene::create();
@@ -185,11 +173,11 @@ void UpLevel::buildHeader() {
     coinBalance = savestore::readNumber(child(totals, "ALLTotalCoin"));
     const float x = f.w * 1.05f / 3;
     float iconWidth = 0;
-    if (engine::Sprite* coin = addPicture(this, kCoinIcon, {0, 1}, {x, f.h * 0.988f}, 1, true))
+    if (engine::Sprite* coin = addKeptPicture(this, kCoinIcon, {0, 1}, {x, f.h * 0.988f}, 1))
         iconWidth = coin->boundingBox().size.width;
     coinLabel = addLabel(this, itostring(coinBalance), 32, {0, 1}, {x + 1.5f * iconWidth, f.h * 0.987f}, 1);
     iconWidth = 0;
-    if (engine::Sprite* smks = addPicture(this, kSmksIcon, {0, 1}, {x, f.h * 0.919f}, 1, true))
+    if (engine::Sprite* smks = addKeptPicture(this, kSmksIcon, {0, 1}, {x, f.h * 0.919f}, 1))
         iconWidth = smks->boundingBox().size.width;
     smksLabel = addLabel(this, itostring(smksBalance), 32, {0, 1}, {x + 1.5f * iconWidth, f.h * 0.919f}, 1);
 }
@@ -318,7 +306,9 @@ void UpLevel::buildAttributeRows(engine::Node* list) {
 
         const char* icon = row.icon;
         if (isNlc) icon = attributeText(attribute, "isUsed") == "true" ? kNlcUnlockedIcon : kNlcLockedIcon;
-        engine::Sprite* iconSprite = addPicture(list, icon, {0, 1}, {f.w * 1.01f / 51, top}, 2, isNlc);
+        // The NLC icon stays cached: an unlock changes it to the other picture in place.
+        engine::Sprite* iconSprite = isNlc ? addKeptPicture(list, icon, {0, 1}, {f.w * 1.01f / 51, top}, 2)
+                                           : addPicture(list, icon, {0, 1}, {f.w * 1.01f / 51, top}, 2);
         if (isNlc && iconSprite) nlcIcons->append(iconSprite);
 
         auto* pips = new Level(level, {f.w * 5 / 8, top}, -1);

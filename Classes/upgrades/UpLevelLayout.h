@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Geometry.h"
+#include "shell/NodeBuilders.h"
 #include "shell/VisibleRect.h"
 
 namespace engine {
@@ -14,7 +15,6 @@ class Node;
 
 namespace uplevel_layout {
 
-inline constexpr const char* kFont = "FZY3JW.ttf";
 inline constexpr const char* kClickSound = "soundfx/01Btn.ogg";
 inline constexpr const char* kUnlockSound = "soundfx/02js.ogg";
 inline constexpr const char* kNlcUnlockedIcon = "Update/NLCUnlock.png";
@@ -46,9 +46,5 @@ inline constexpr AttributeRow kAttributeRows[] = {
     {"XYXLevel", "Update/Luck.png", 12, 19},
     {"SCFLevel", "Update/SZ.png", 13, 20},
 };
-
-/// A label in the screen's font added to `parent`; null when it cannot be made.
-engine::Label* addLabel(engine::Node* parent, const std::string& content, float size, engine::Vec2 anchor,
-                        engine::Vec2 at, int z, int tag = -1);
 
 }  // namespace uplevel_layout

@@ -31,15 +31,15 @@ constexpr int kSeededTasksDone = 5;
 
 // The taps are each down on one frame and up on the next.
 const char* const kScript =
-    "200 down 640 360\n202 up 640 360\n"      // the main menu's start area
-    "400 down 640 300\n700 up 640 300\n"      // up against the ceiling: the first crash
-    "800 down 634 203\n801 up 634 203\n"      // the revive offer's revive button
-    "1000 down 640 300\n1750 up 640 300\n"    // up again once revived: the second crash
-    "1805 down 1127 84\n1806 up 1127 84\n"    // the second offer's skip button
-    "1960 down 139 95\n1961 up 139 95\n"      // the settlement's exit
-    "2020 down 865 169\n2021 up 865 169\n"    // the rank-up dialog's continue
-    "2080 down 1146 86\n2081 up 1146 86\n"    // the results layer's menu button
-    "2200 down 441 126\n2201 up 441 126\n";   // the main menu's tasks button
+    "200 down 640 360\n202 up 640 360\n"     // the main menu's start area
+    "400 down 640 300\n700 up 640 300\n"     // up against the ceiling: the first crash
+    "800 down 634 203\n801 up 634 203\n"     // the revive offer's revive button
+    "1000 down 640 300\n1750 up 640 300\n"   // up again once revived: the second crash
+    "1805 down 1127 84\n1806 up 1127 84\n"   // the second offer's skip button
+    "1960 down 139 95\n1961 up 139 95\n"     // the settlement's exit
+    "2020 down 865 169\n2021 up 865 169\n"   // the rank-up dialog's continue
+    "2080 down 1146 86\n2081 up 1146 86\n"   // the results layer's menu button
+    "2200 down 441 126\n2201 up 441 126\n";  // the main menu's tasks button
 
 struct Stop {
     const char* name;
@@ -89,11 +89,12 @@ Progress progress(const std::string& file, bool saveFile) {
     savestore::Element* root = document.RootElement();
     const savestore::Element* totals = savestore::child(root, saveFile ? "TotalSingle" : "TotalData");
     auto read = [&](const char* name) { return savestore::readNumber(savestore::child(totals, name)); };
-    Progress p{read("TotalDianshu"), read("Totallevel"), read("ALLTotalCoin"), read("AllTotalSMKS"), {}, {}, {}, {}};
+    Progress p{
+        read("TotalDianshu"), read("Totallevel"), read("ALLTotalCoin"), read("AllTotalSMKS"), {}, {}, {}, {}};
     auto flags = [](const savestore::Element* list, const char* attribute, std::size_t count) {
         std::vector<std::string> out;
-        for (const savestore::Element* e = list ? list->FirstChildElement() : nullptr; e && out.size() < count;
-             e = e->NextSiblingElement())
+        for (const savestore::Element* e = list ? list->FirstChildElement() : nullptr;
+             e && out.size() < count; e = e->NextSiblingElement())
             out.push_back(savestore::attributeText(e, attribute));
         return out;
     };

@@ -1,0 +1,31 @@
+#include "shell/NodeBuilders.h"
+
+#include "engine/resources/TextureCache.h"
+
+engine::Label* addLabel(engine::Node* parent, const std::string& text, float size, engine::Vec2 anchor,
+                        engine::Vec2 position, int z) {
+    engine::Label* label = engine::Label::create(text, kGameFont, size);
+    if (!label) return nullptr;
+    label->setAnchorPoint(anchor);
+    label->setPosition(position);
+    parent->addChild(label, z);
+    return label;
+}
+
+engine::Label* addLabel(engine::Node* parent, const std::string& text, float size, engine::Vec2 anchor,
+                        engine::Vec2 position, int z, int tag) {
+    engine::Label* label = addLabel(parent, text, size, anchor, position, z);
+    if (label) label->setTag(tag);
+    return label;
+}
+
+engine::Sprite* addPicture(engine::Node* parent, const char* file, engine::Vec2 anchor, engine::Vec2 position,
+                           int z) {
+    engine::Sprite* sprite = engine::Sprite::create(file);
+    engine::TextureCache::instance().removeTextureForKey(file);
+    if (!sprite) return nullptr;
+    sprite->setAnchorPoint(anchor);
+    sprite->setPosition(position);
+    parent->addChild(sprite, z);
+    return sprite;
+}

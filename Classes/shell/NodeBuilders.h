@@ -1,0 +1,24 @@
+// The two builders every screen lays itself out with: a label in the game's font and a picture
+// that the texture cache forgets as soon as its node holds it.
+#pragma once
+
+#include <string>
+
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+
+/// The font of every text the game draws.
+inline constexpr const char* kGameFont = "FZY3JW.ttf";
+
+/// A label of `text` at `size` points in the game's font, added to `parent` with its anchor at
+/// `position`; null (and nothing added) when it cannot be made.
+engine::Label* addLabel(engine::Node* parent, const std::string& text, float size, engine::Vec2 anchor,
+                        engine::Vec2 position, int z = 0);
+/// The same with a tag.
+engine::Label* addLabel(engine::Node* parent, const std::string& text, float size, engine::Vec2 anchor,
+                        engine::Vec2 position, int z, int tag);
+
+/// A sprite of the picture `file` added to `parent` with its anchor at `position`; the picture is
+/// dropped from the texture cache either way. Null when it cannot be loaded.
+engine::Sprite* addPicture(engine::Node* parent, const char* file, engine::Vec2 anchor, engine::Vec2 position,
+                           int z = 0);
