@@ -147,9 +147,6 @@ bool seedDocuments(const std::string& folder) {
 }
 
 enum class Screen { Loading, Menu, Run, Pause, Revive, Balance, Results, Stranger };
-constexpr const char* kScreenNames[] = {"loading", "menu",    "run",     "pause",
-                                        "revive",  "balance", "results", "other"};
-
 struct Seen {
     Screen screen = Screen::Loading;
     GameMain* run = nullptr;
@@ -246,7 +243,6 @@ private:
         screen_ = seen.screen;
         dialog_ = seen.dialog;
         run_ = seen.run;
-        enteredAt_ = frame_;
         actAt_ = frame_ + delayFor(seen.screen);
     }
 
@@ -402,7 +398,7 @@ private:
     Screen screen_ = Screen::Loading;
     engine::Node* dialog_ = nullptr;
     GameMain* run_ = nullptr;
-    long enteredAt_ = 0, actAt_ = 0, runStartedAt_ = 0, steerAt_ = 0, upAt_ = 0, foregroundAt_ = 0;
+    long actAt_ = 0, runStartedAt_ = 0, steerAt_ = 0, upAt_ = 0, foregroundAt_ = 0;
     engine::Vec2 upPoint_;
     bool fingerDown_ = false, inBackground_ = false, offerTaken_ = false, leaveLongRun_ = false;
 };
