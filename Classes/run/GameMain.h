@@ -436,12 +436,9 @@ public:
     void Restart(engine::Node* node);
     /// 0.5 s after Restart: the submarine starts sinking.
     void dingshixiajiang(float dt);
-    /// 4 s after the revive: the revive shield blinks out.
+    /// 4 s after the revive: the revive's shield blinks out like any shield, and its end
+    /// (xiaoshi0) lifts the protection.
     void updateZ6(float dt);
-    /// Every frame while the revive shield shows: it follows the submarine.
-    void followReviveShield(float dt);
-    /// End of the revive shield's blink: the protection ends.
-    void endReviveShield(engine::Node* node);
     /// Ends of the revive glow's growth and of the crash flash's blinking.
     void xiaoshi6(engine::Node* node);
     void xiaoshi8(engine::Node* node);
@@ -450,7 +447,6 @@ public:
 
     engine::ParticleSystem* sandCloud = nullptr;  ///< the crash's sand (tag 12) while it shows
     engine::Node* reviveGlow = nullptr;           ///< the glow of a resuming run while it grows
-    engine::Node* reviveShield = nullptr;         ///< the revive's shield rings while they show
     // ==== end of crash, game over, revive and restart ====
 
     // ==== state of the run (the parts above) ====

@@ -193,13 +193,16 @@ void GameMain::fhDoing() {
     }
     setJbsudu(speed);
 
+    // The revive's protection is the run's one shield: the same rings, follower and end as a
+    // pickup's, only its blink starts from updateZ6.
     b2Body* body = hero ? hero->getPhysicsBody() : nullptr;
-    if (reviveShield) reviveShield->removeFromParentAndCleanup(true);
-    reviveShield = nullptr;
+    if (shieldEffect) shieldEffect->removeFromParentAndCleanup(true);
+    shieldEffect = nullptr;
+    unschedule(&GameMain::setFHZgudoing);
     if (body) {
         const b2Vec2& p = body->GetPosition();
-        reviveShield = Dress::initdress(kDressShield, engine::Vec2(p.x * 32, p.y * 32), 0, 0, 0);
-        if (reviveShield) addChild(reviveShield, kReviveShieldZ);
+        shieldEffect = Dress::initdress(kDressShield, engine::Vec2(p.x * 32, p.y * 32), 0, 0, 0);
+        if (shieldEffect) addChild(shieldEffect, kReviveShieldZ);
     }
     shieldOn = true;
     reviveGuard = true;
@@ -221,7 +224,7 @@ void GameMain::fhDoing() {
     removeChildByTag(kTagSand, true);
     sandCloud = nullptr;
     if (hero) hero->setWPSship();
-    schedule(&GameMain::followReviveShield);
+    schedule(&GameMain::updateZ0);
     if (hero)
         hero->runAction(engine::Sequence::create(
             {engine::MoveTo::create(kCrash.reviveMoveSeconds,
@@ -260,32 +263,9 @@ void GameMain::dingshixiajiang(float dt) {
 }
 
 void GameMain::updateZ6(float dt) {
-    (void)dt;
     unschedule(&GameMain::updateZ6);
-    if (!reviveShield) {
-        endReviveShield(nullptr);
-        return;
-    }
-    reviveShield->runAction(engine::Sequence::create(
-        {engine::Blink::create(kCrash.shieldBlinkSeconds, kCrash.shieldBlinks),
-         engine::CallFuncN::create([this](engine::Node* node) { endReviveShield(node); })}));
-}
-
-void GameMain::followReviveShield(float dt) {
-    (void)dt;
-    b2Body* body = hero ? hero->getPhysicsBody() : nullptr;
-    if (!reviveShield || !body) return;
-    const b2Vec2& p = body->GetPosition();
-    for (engine::Node* part : reviveShield->children()) part->setPosition(p.x * 32, p.y * 32);
-}
-
-void GameMain::endReviveShield(engine::Node* node) {
-    (void)node;
-    unschedule(&GameMain::followReviveShield);
-    if (reviveShield) reviveShield->removeFromParentAndCleanup(true);
-    reviveShield = nullptr;
-    shieldOn = false;
-    reviveGuard = false;
+    // The same blink and end as a pickup's shield; xiaoshi0 also lifts the revive's guard.
+    setFHZgudoing(dt);
 }
 
 void GameMain::xiaoshi6(engine::Node* node) {

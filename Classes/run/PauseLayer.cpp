@@ -196,11 +196,10 @@ void PauseLayer::menuAgainCallback(engine::Ref*) {
     if (leaving_) return;
     leaving_ = true;
     playClick();
-    // The new run loads the files when it is built: they must hold this run first.
-    if (GameMain* game = run()) game->saveBeforeLeaving();
+    GameMain* game = run();
     removeFromParentAndCleanup(true);
-    engine::Director::instance().resume();
-    if (engine::Scene* next = GameMain::scene()) engine::Director::instance().replaceScene(next);
+    // The run's own restart saves it first: the new run loads the files when it is built.
+    if (game) game->restartRun();
 }
 
 void PauseLayer::menuExitCallback(engine::Ref*) {

@@ -105,7 +105,7 @@ TEST_F(CrashTimelineTest, ReviveMovesBackThenResumesTheSameRunUnderSixSecondsOfS
     EXPECT_FLOAT_EQ(run->timeStep, 1.0f / 60);
     EXPECT_TRUE(run->reviveGuard);
     EXPECT_TRUE(run->shieldOn);
-    EXPECT_NE(run->reviveShield, nullptr);
+    EXPECT_NE(run->shieldEffect, nullptr);
     EXPECT_EQ(run->childByTag(kTagSand), nullptr);
     EXPECT_NE(run->childByTag(kTagBubbleTrail), nullptr);
 
@@ -116,6 +116,10 @@ TEST_F(CrashTimelineTest, ReviveMovesBackThenResumesTheSameRunUnderSixSecondsOfS
     EXPECT_EQ(run->world->GetJointCount(), 1);
     EXPECT_NEAR(run->hero->position().x, crashedAt.x * 32, 0.5f);
     EXPECT_NE(run->reviveGlow, nullptr);
+    const b2Vec2 now = run->hero->getPhysicsBody()->GetPosition();
+    for (engine::Node* ring : run->shieldEffect->children())
+        EXPECT_EQ(ring->position(), engine::Vec2(now.x * 32, now.y * 32))
+            << "the shield follows the submarine";
 
     const int glowGone = back + framesUntil([&] { return run->reviveGlow == nullptr; }, 60);
     EXPECT_NEAR(glowGone - back, 15, 2) << "the glow grows for 0.25 s";
@@ -129,14 +133,14 @@ TEST_F(CrashTimelineTest, ReviveMovesBackThenResumesTheSameRunUnderSixSecondsOfS
 
     const int blinkFrom = 240;  // frames from the revive
     stepFrames(blinkFrom - sinks - 2);
-    EXPECT_EQ(run->reviveShield->numberOfRunningActions(), 0u) << "steady for 4 s";
+    EXPECT_EQ(run->shieldEffect->numberOfRunningActions(), 0u) << "steady for 4 s";
     stepFrames(4);
-    EXPECT_EQ(run->reviveShield->numberOfRunningActions(), 1u) << "then it blinks";
+    EXPECT_EQ(run->shieldEffect->numberOfRunningActions(), 1u) << "then it blinks";
     EXPECT_TRUE(run->reviveGuard);
     const int ends = blinkFrom + 2 + framesUntil([&] { return !run->reviveGuard; }, 240);
     EXPECT_NEAR(ends, 360, 2) << "the protection ends 6 s after the revive";
     EXPECT_FALSE(run->shieldOn);
-    EXPECT_EQ(run->reviveShield, nullptr);
+    EXPECT_EQ(run->shieldEffect, nullptr);
 }
 
 // The revive dialog charges and counts a revive; the run's revive must not count it again.

@@ -261,7 +261,7 @@ TEST_F(RunFrameTest, ObstaclesAndBeamsAreDeadlyUnlessGuarded) {
             stepFrames(62);
             ASSERT_FALSE(run->dying);
             run->unschedule(&GameMain::updateZ6);
-            run->endReviveShield(nullptr);
+            run->xiaoshi0(nullptr);
         }
         run->shieldOn = c.shield;
         run->boostOn = c.boost;

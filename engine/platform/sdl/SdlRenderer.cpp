@@ -270,6 +270,25 @@ bool SdlRenderer::drawQuadAsCopy(const Texture2D* texture, Upload* upload, Blend
     if (std::fabs(angle) < 1e-3) angle = 0;
     float cx = (a.x + d.x) / 2, cy = (a.y + d.y) / 2;
     SDL_FRect dst{cx - width / 2, cy - height / 2, width, height};
+    // SDL's software copy of a scaled picture first scales it whole into a temporary surface of
+    // the destination's size: a picture grown far past the output (a shock wave at 200 times its
+    // size) would cost hundreds of megabytes a frame. Only the whole texels over the output go.
+    if (angle == 0 && !flip && width * height > static_cast<float>(outputW_) * static_cast<float>(outputH_)) {
+        const float perX = static_cast<float>(src.w) / dst.w, perY = static_cast<float>(src.h) / dst.h;
+        const float left = std::max(dst.x, 0.0f), right = std::min(dst.x + dst.w, static_cast<float>(outputW_));
+        const float top = std::max(dst.y, 0.0f), bottom = std::min(dst.y + dst.h, static_cast<float>(outputH_));
+        if (left >= right || top >= bottom) return true;  // nothing of it is on the output
+        auto texel = [](float at, int low, int high) {
+            return std::clamp(static_cast<int>(at), low, high);
+        };
+        const int x0 = texel(std::floor(src.x + (left - dst.x) * perX), src.x, src.x + src.w);
+        const int x1 = texel(std::ceil(src.x + (right - dst.x) * perX), src.x, src.x + src.w);
+        const int y0 = texel(std::floor(src.y + (top - dst.y) * perY), src.y, src.y + src.h);
+        const int y1 = texel(std::ceil(src.y + (bottom - dst.y) * perY), src.y, src.y + src.h);
+        if (x1 <= x0 || y1 <= y0) return true;
+        dst = {dst.x + (x0 - src.x) / perX, dst.y + (y0 - src.y) / perY, (x1 - x0) / perX, (y1 - y0) / perY};
+        src = {x0, y0, x1 - x0, y1 - y0};
+    }
 
     flushTriangles(upload, blend);
     // A turned copy leaves transparent corners, which only blending keeps off the frame.

@@ -10,10 +10,10 @@
 #include <memory>
 #include <vector>
 
-#include "engine/scene/Scene.h"
-#include "platform/sdl/SdlRenderer.h"
-#include "engine/scene/Sprite.h"
 #include "engine/resources/Texture2D.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "platform/sdl/SdlRenderer.h"
 #include "support/Headless.h"
 
 using namespace engine;
@@ -456,3 +456,45 @@ TEST(SdlRendererWindow, DesignAreaIsStretchedOverTheWindowAndScreenshotsKeepTheD
 }
 
 }  // namespace
+
+// A picture grown far past the screen (a shock wave at 600 times its size) shows the texels that
+// fall on the screen where they belong, also with a tint and from a sheet rectangle; one wholly
+// off the screen draws nothing.
+TEST_F(RendererTest, PictureGrownFarPastTheScreenShowsItsTexelsWhereTheyFall) {
+    constexpr Color4B kBlue{0, 0, 255, 255};
+    Texture2D* sheet = makeTexture(5, 1, {kBlue, kRed, kGreen, kWhite, kBlack});
+    RefGuard keep(sheet);
+    sheet->setAliasTexParameters();
+    struct Case {
+        const char* name;
+        float x;            // the centre
+        std::uint8_t tint;  // opacity, 255 plain
+    } cases[] = {{"plain", 640, 255}, {"tinted", 640, 128}, {"off the screen", -5000, 255}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Director::instance().reset();
+        Director::instance().setRenderer(&renderer);
+        // Texels 1..4 of the sheet (red, green, white, black), 600 points each: 2400 wide centred on
+        // x, so with x = 640 the seams lie at 40, 640 and 1240.
+        Sprite* sprite = Sprite::createWithTexture(sheet, Rect(1, 0, 4, 1));
+        sprite->setPosition(c.x, 360);
+        sprite->setScale(600);
+        sprite->setOpacity(c.tint);
+        show(sprite);
+        if (c.x < 0) {
+            EXPECT_EQ(pixelAtDesign(renderer, 640, 360), kBlack) << "nothing drawn";
+            continue;
+        }
+        const struct {
+            float x;
+            Color4B colour;
+        } seen[] = {{30, kRed}, {50, kGreen}, {630, kGreen}, {650, kWhite}, {1230, kWhite}, {1250, kBlack}};
+        for (const auto& s : seen) {
+            const Color4B p = pixelAtDesign(renderer, s.x, 360);
+            const auto scaled = [&](std::uint8_t v) { return static_cast<int>(v) * c.tint / 255; };
+            EXPECT_NEAR(p.r, scaled(s.colour.r), 2) << s.x;
+            EXPECT_NEAR(p.g, scaled(s.colour.g), 2) << s.x;
+            EXPECT_NEAR(p.b, scaled(s.colour.b), 2) << s.x;
+        }
+    }
+}
