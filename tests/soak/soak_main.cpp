@@ -5,7 +5,8 @@
 // whose seed is printed, and the game's clock follows the played time from a second derived from
 // it, so a seed and a frame count replay the same session.
 //
-// It reports the resident memory (sampled from /proc/self/statm) after the warm-up, and the largest
+// It reports the resident memory (sampled from /proc/self/statm) after the warm-up, its growth read
+// from the floor the readings swing above, and the largest
 // node count of the running scene and body count of the run's world. It fails when the memory
 // grows past the limit, when the counts explode, or when the session never crashed and revived (the
 // player then did not play). Sanitizer errors end the program at once (the build makes UBSan
@@ -93,6 +94,14 @@ bool parse(int argc, char** argv, Options& options) {
         }
     }
     return true;
+}
+
+/// The reading a tenth of the way up from the lowest; 0 for none.
+long lowTenth(std::vector<long> readings) {
+    if (readings.empty()) return 0;
+    const auto at = readings.begin() + static_cast<std::ptrdiff_t>(readings.size() / 10);
+    std::nth_element(readings.begin(), at, readings.end());
+    return *at;
 }
 
 long residentKb() {
@@ -468,10 +477,16 @@ int main(int argc, char** argv) {
                 elapsed = std::chrono::duration<double>(Clock::now() - start).count();
                 rss.push_back({elapsed, residentKb()});
                 if (static_cast<int>(elapsed / 60) > minutesShown) {
+                    std::vector<long> minute;
+                    for (const Sample& s : rss)
+                        if (s.seconds >= minutesShown * 60) minute.push_back(s.kb);
                     minutesShown = static_cast<int>(elapsed / 60);
-                    std::printf("soak: minute %d: %ld frames, resident %ld KB, %d runs, %d game overs\n",
-                                minutesShown, frames, rss.back().kb, player.tally.runs,
-                                player.tally.gameOvers);
+                    std::printf(
+                        "soak: minute %d: %ld frames, resident %ld KB (floor of the minute %ld KB), %d runs, "
+                        "%d "
+                        "game overs\n",
+                        minutesShown, frames, rss.back().kb, lowTenth(minute), player.tally.runs,
+                        player.tally.gameOvers);
                     std::fflush(stdout);
                 }
             }
@@ -487,14 +502,21 @@ int main(int argc, char** argv) {
     std::vector<Sample> window;
     for (const Sample& s : rss)
         if (s.seconds >= warm) window.push_back(s);
+    // The memory swings by many megabytes from moment to moment (pictures of a dialog loaded and
+    // let go, the allocator handing pages back), so growth is read from the floor it swings above:
+    // the low tenth of the readings of each half of the window. A leak lifts that floor.
     long firstPeak = 0, secondPeak = 0, low = window.empty() ? 0 : window.front().kb, high = 0;
+    std::vector<long> firstHalf, secondHalf;
     for (std::size_t i = 0; i < window.size(); ++i) {
-        long& peak = i < window.size() / 2 ? firstPeak : secondPeak;
+        const bool first = i < window.size() / 2;
+        long& peak = first ? firstPeak : secondPeak;
         peak = std::max(peak, window[i].kb);
+        (first ? firstHalf : secondHalf).push_back(window[i].kb);
         low = std::min(low, window[i].kb);
         high = std::max(high, window[i].kb);
     }
-    const long growth = secondPeak - firstPeak;
+    const long firstFloor = lowTenth(firstHalf), secondFloor = lowTenth(secondHalf);
+    const long growth = secondFloor - firstFloor;
 
     std::printf("soak: %ld frames in %.0f s (%.0f frames/s), seed %u\n", frames, total,
                 total > 0 ? frames / total : 0.0, options.seed);
@@ -511,11 +533,10 @@ int main(int argc, char** argv) {
         tally.exits, tally.toggles, tally.balances, tally.strangers);
     std::printf("soak: sanitizer errors 0 (any would have ended the program)\n");
     std::printf(
-        "soak: resident memory from %.0f s to %.0f s: %ld KB to %ld KB (low %ld, high %ld); peak of the "
-        "first "
-        "half %ld KB, of the second %ld KB: growth %ld KB (limit %ld)\n",
+        "soak: resident memory from %.0f s to %.0f s: %ld KB to %ld KB (low %ld, high %ld); peaks of the "
+        "two halves %ld and %ld KB; their floors (low tenth) %ld and %ld KB: growth %ld KB (limit %ld)\n",
         warm, total, window.empty() ? 0 : window.front().kb, window.empty() ? 0 : window.back().kb, low, high,
-        firstPeak, secondPeak, growth, options.rssLimitKb);
+        firstPeak, secondPeak, firstFloor, secondFloor, growth, options.rssLimitKb);
     std::printf("soak: largest node count %d (ceiling %d), largest body count %d (ceiling %d)\n",
                 largestNodes, kNodeCeiling, largestBodies, kBodyCeiling);
 
