@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -49,6 +50,11 @@
 
 // ASan parks freed memory in a quarantine to catch late uses; the default 256 MB would take most
 // of a short soak to fill and read as growth. A small one still catches uses soon after the free.
+#if defined(__SANITIZE_ADDRESS__)
+// ASan's count of the bytes in use on its heap.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 extern "C" const char* __asan_default_options() {
     return "quarantine_size_mb=8:detect_leaks=1";
 }
@@ -102,6 +108,16 @@ long lowTenth(std::vector<long> readings) {
     const auto at = readings.begin() + static_cast<std::ptrdiff_t>(readings.size() / 10);
     std::nth_element(readings.begin(), at, readings.end());
     return *at;
+}
+
+/// The bytes the program holds on its heap, in KB: what a leak grows, without the allocator's
+/// and ASan's own swings; -1 when the build cannot tell.
+long heapKb() {
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+    return -1;
+#endif
 }
 
 long residentKb() {
@@ -200,7 +216,8 @@ struct Tally {
 
 struct Sample {
     double seconds;
-    long kb;
+    long kb;      ///< resident
+    long heapKb;  ///< in use on the heap; -1 when the build cannot tell
 };
 
 class Player {
@@ -475,17 +492,16 @@ int main(int argc, char** argv) {
             }
             if (frames % kFramesPerSecond == 0) {
                 elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-                rss.push_back({elapsed, residentKb()});
+                rss.push_back({elapsed, residentKb(), heapKb()});
                 if (static_cast<int>(elapsed / 60) > minutesShown) {
                     std::vector<long> minute;
                     for (const Sample& s : rss)
                         if (s.seconds >= minutesShown * 60) minute.push_back(s.kb);
                     minutesShown = static_cast<int>(elapsed / 60);
                     std::printf(
-                        "soak: minute %d: %ld frames, resident %ld KB (floor of the minute %ld KB), %d runs, "
-                        "%d "
-                        "game overs\n",
-                        minutesShown, frames, rss.back().kb, lowTenth(minute), player.tally.runs,
+                        "soak: minute %d: %ld frames, resident %ld KB (floor of the minute %ld KB), "
+                        "heap %ld KB, %d runs, %d game overs\n",
+                        minutesShown, frames, rss.back().kb, lowTenth(minute), heapKb(), player.tally.runs,
                         player.tally.gameOvers);
                     std::fflush(stdout);
                 }
@@ -506,17 +522,21 @@ int main(int argc, char** argv) {
     // let go, the allocator handing pages back), so growth is read from the floor it swings above:
     // the low tenth of the readings of each half of the window. A leak lifts that floor.
     long firstPeak = 0, secondPeak = 0, low = window.empty() ? 0 : window.front().kb, high = 0;
-    std::vector<long> firstHalf, secondHalf;
+    std::vector<long> firstHalf, secondHalf, firstHeap, secondHeap;
     for (std::size_t i = 0; i < window.size(); ++i) {
         const bool first = i < window.size() / 2;
         long& peak = first ? firstPeak : secondPeak;
         peak = std::max(peak, window[i].kb);
         (first ? firstHalf : secondHalf).push_back(window[i].kb);
+        (first ? firstHeap : secondHeap).push_back(window[i].heapKb);
         low = std::min(low, window[i].kb);
         high = std::max(high, window[i].kb);
     }
     const long firstFloor = lowTenth(firstHalf), secondFloor = lowTenth(secondHalf);
     const long growth = secondFloor - firstFloor;
+    // The heap in use, read the same way: it grows with a leak but not with the allocator's or
+    // ASan's own holdings, which the resident memory also counts.
+    const long firstHeapFloor = lowTenth(firstHeap), secondHeapFloor = lowTenth(secondHeap);
 
     std::printf("soak: %ld frames in %.0f s (%.0f frames/s), seed %u\n", frames, total,
                 total > 0 ? frames / total : 0.0, options.seed);
@@ -537,6 +557,9 @@ int main(int argc, char** argv) {
         "two halves %ld and %ld KB; their floors (low tenth) %ld and %ld KB: growth %ld KB (limit %ld)\n",
         warm, total, window.empty() ? 0 : window.front().kb, window.empty() ? 0 : window.back().kb, low, high,
         firstPeak, secondPeak, firstFloor, secondFloor, growth, options.rssLimitKb);
+    if (firstHeapFloor >= 0)
+        std::printf("soak: heap in use, floors of the two halves %ld and %ld KB: growth %ld KB\n",
+                    firstHeapFloor, secondHeapFloor, secondHeapFloor - firstHeapFloor);
     std::printf("soak: largest node count %d (ceiling %d), largest body count %d (ceiling %d)\n",
                 largestNodes, kNodeCeiling, largestBodies, kBodyCeiling);
 
