@@ -192,8 +192,9 @@ void UpLevel::unlockByRank() {
         playEffect(kUnlockSound);
         raiseFlag(i);
         raiseFlag(6);
-        // Redone on every visit, so the save file alone carries it.
-        savestore::setAttributeText(ship, "isUsed", "true");
+        // Into both files: the save file alone is reinstalled at every start, which would lock the
+        // submarine again until the next visit.
+        writeBoth(getWhichShip(i).c_str(), "isUsed", "true");
         writeBoth("NLCLevel", "isUsed", "true");
         unlocked = true;
     }

@@ -17,7 +17,7 @@ namespace {
 using upgrades_testing::UpLevelTest;
 
 // The template's free-unlock ranks: 2, 4, 6, 8 and 10 for submarines 1 to 5.
-TEST_F(UpLevelTest, EachVisitUnlocksWhatTheRankReachesInTheSaveFileAndGrantsItAtOnce) {
+TEST_F(UpLevelTest, EachVisitUnlocksWhatTheRankReachesInBothFilesAndGrantsItAtOnce) {
     struct Case {
         int rank;
         int unlockedUpTo;
@@ -29,7 +29,8 @@ TEST_F(UpLevelTest, EachVisitUnlocksWhatTheRankReachesInTheSaveFileAndGrantsItAt
         for (int ship = 1; ship <= 5; ++ship) {
             const bool free = ship <= c.unlockedUpTo;
             EXPECT_EQ(stored(false, ship, "isUsed"), free ? "true" : "false") << ship;
-            EXPECT_EQ(stored(true, ship, "isUsed"), "false") << "redone on every visit, not durable";
+            EXPECT_EQ(stored(true, ship, "isUsed"), free ? "true" : "false")
+                << "durable, as the tasks screen's";
             EXPECT_EQ(card(ship)->isEnabled(), free);
             expectEarnedInBoth(ship, free);
         }
