@@ -10,10 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <future>
 #include <string>
 #include <vector>
 
+#include "host/play_stops.h"
 #include "host/run_program.h"
 #include "shell/SaveStore.h"
 #include "support/Screenshot.h"
@@ -21,10 +21,12 @@
 
 namespace {
 
+using host_tests::expectSeen;
+using host_tests::playSideBySide;
 using host_tests::ProgramRun;
 using host_tests::runProgram;
+using host_tests::Stop;
 using testing_support::writeFile;
-using Colour = std::vector<int>;
 
 constexpr int kSeededSMKS = 100;
 
@@ -40,10 +42,6 @@ const char* const kScript =
     "2200 down 380 95\n2201 up 380 95\n"      // the pause dialog's exit
     "2300 down 1146 86\n2301 up 1146 86\n";   // the results layer's menu button
 
-struct Stop {
-    const char* name;
-    int frames;
-};
 // Where the program is stopped: over the first revive offer, over the results after the declined
 // second one, over the pause dialog in the new run, and back on the main menu.
 constexpr Stop kRevive{"revive", 790}, kResults{"results", 1860}, kPause{"pause", 2170}, kMenu{"menu", 2360};
@@ -110,43 +108,28 @@ protected:
 
 TEST_F(RunFlowsEndToEnd, CrashPaidReviveCrashDeclineResultsRetryPauseExitAndMenu) {
     writeFile(dir_.file("script.txt"), kScript);
-    const Stop stops[] = {kRevive, kResults, kPause, kMenu};
-    std::vector<std::future<ProgramRun>> runs;
-    for (const Stop& stop : stops) {
-        seedDataFolder(folder(stop) + "/data");
-        runs.push_back(std::async(std::launch::async, [this, stop] { return play(stop); }));
-    }
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        const ProgramRun run = runs[i].get();
-        ASSERT_EQ(run.exitCode, 0) << stops[i].name << ": " << run.output;
-    }
+    const std::vector<Stop> stops = {kRevive, kResults, kPause, kMenu};
+    for (const Stop& stop : stops) seedDataFolder(folder(stop) + "/data");
+    playSideBySide(stops, [this](const Stop& stop) { return play(stop); });
+    if (HasFailure()) return;
 
     // What each dialog shows: pixels a player sees, at points where each differs from the others.
-    struct Seen {
-        Stop stop;
-        int x, y;
-        Colour colour;
-        const char* what;
-    } seen[] = {
-        {kRevive, 5, 5, {0x02, 0x09, 0x12}, "the frozen run darkened under the offer"},
-        {kRevive, 560, 500, {0xc0, 0x50, 0x30}, "the revive button"},
-        {kRevive, 1100, 660, {0x2f, 0x8f, 0x4f}, "the skip button"},
-        {kRevive, 640, 250, {0x39, 0x3e, 0x49}, "the countdown"},
-        {kResults, 5, 5, {0x0e, 0x2f, 0x4c}, "the results layer"},
-        {kResults, 900, 520, {0x3f, 0xaf, 0x5f}, "the retry button"},
-        {kResults, 1100, 660, {0x2f, 0x8f, 0xcf}, "the menu button"},
-        {kPause, 640, 300, {0x18, 0x3a, 0x5c}, "the pause dialog's panel"},
-        {kPause, 300, 650, {0x2f, 0x8f, 0x4f}, "exit"},
-        {kPause, 600, 650, {0x2f, 0x8f, 0x4f}, "restart"},
-        {kPause, 850, 650, {0x2f, 0x8f, 0x4f}, "continue"},
-        {kMenu, 5, 5, {0x12, 0x3a, 0x5e}, "the main menu"},
-    };
-    for (const Seen& s : seen) {
-        SCOPED_TRACE(std::string(s.stop.name) + ": " + s.what);
-        auto shot = testing_support::loadScreenshot(folder(s.stop) + "/shot.png");
-        ASSERT_TRUE(shot);
-        EXPECT_EQ(shot->rgb(s.x, s.y), s.colour);
-    }
+    expectSeen(
+        {
+            {kRevive, 5, 5, {0x02, 0x09, 0x12}, "the frozen run darkened under the offer"},
+            {kRevive, 560, 500, {0xc0, 0x50, 0x30}, "the revive button"},
+            {kRevive, 1100, 660, {0x2f, 0x8f, 0x4f}, "the skip button"},
+            {kRevive, 640, 250, {0x39, 0x3e, 0x49}, "the countdown"},
+            {kResults, 5, 5, {0x0e, 0x2f, 0x4c}, "the results layer"},
+            {kResults, 900, 520, {0x3f, 0xaf, 0x5f}, "the retry button"},
+            {kResults, 1100, 660, {0x2f, 0x8f, 0xcf}, "the menu button"},
+            {kPause, 640, 300, {0x18, 0x3a, 0x5c}, "the pause dialog's panel"},
+            {kPause, 300, 650, {0x2f, 0x8f, 0x4f}, "exit"},
+            {kPause, 600, 650, {0x2f, 0x8f, 0x4f}, "restart"},
+            {kPause, 850, 650, {0x2f, 0x8f, 0x4f}, "continue"},
+            {kMenu, 5, 5, {0x12, 0x3a, 0x5e}, "the main menu"},
+        },
+        [this](const Stop& stop) { return folder(stop) + "/shot.png"; });
 
     // Game over saved the first run's way before the offer.
     const Totals first = saved(kRevive);

@@ -10,10 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <future>
 #include <string>
 #include <vector>
 
+#include "host/play_stops.h"
 #include "host/run_program.h"
 #include "shell/SaveStore.h"
 #include "support/Screenshot.h"
@@ -21,10 +21,12 @@
 
 namespace {
 
+using host_tests::expectSeen;
+using host_tests::playSideBySide;
 using host_tests::ProgramRun;
 using host_tests::runProgram;
+using host_tests::Stop;
 using testing_support::writeFile;
-using Colour = std::vector<int>;
 
 constexpr int kSeededSMKS = 100;
 constexpr int kSeededTasksDone = 5;
@@ -41,10 +43,6 @@ const char* const kScript =
     "2080 down 1146 86\n2081 up 1146 86\n"   // the results layer's menu button
     "2200 down 441 126\n2201 up 441 126\n";  // the main menu's tasks button
 
-struct Stop {
-    const char* name;
-    int frames;
-};
 constexpr Stop kBanner{"banner", 870}, kSettlement{"settlement", 1950}, kRankUp{"rank-up", 1990},
     kResults{"results", 2050}, kTasks{"tasks", 2300};
 
@@ -109,42 +107,27 @@ Progress progress(const std::string& file, bool saveFile) {
 TEST_F(TasksEndToEnd, AReviveTaskRaisesTheRankThroughTheSettlementAndTheTasksScreenShowsIt) {
     const std::string script = dir_.file("script.txt");
     writeFile(script, kScript);
-    const Stop stops[] = {kBanner, kSettlement, kRankUp, kResults, kTasks};
-    std::vector<std::future<ProgramRun>> runs;
-    for (const Stop& stop : stops) {
-        seedDataFolder(folder(stop) + "/data");
-        runs.push_back(std::async(std::launch::async,
-                                  [this, stop, script] { return play(folder(stop), stop.frames, script); }));
-    }
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        const ProgramRun run = runs[i].get();
-        ASSERT_EQ(run.exitCode, 0) << stops[i].name << ": " << run.output;
-    }
+    const std::vector<Stop> stops = {kBanner, kSettlement, kRankUp, kResults, kTasks};
+    for (const Stop& stop : stops) seedDataFolder(folder(stop) + "/data");
+    playSideBySide(stops,
+                   [this, script](const Stop& stop) { return play(folder(stop), stop.frames, script); });
+    if (HasFailure()) return;
 
     // What each screen shows, at points where each differs from the others.
-    struct Seen {
-        Stop stop;
-        int x, y;
-        Colour colour;
-        const char* what;
-    } seen[] = {
-        {kBanner, 344, 50, {0xf0, 0xc0, 0x40}, "the task banner's frame, slid into view"},
-        {kSettlement, 640, 600, {0x1c, 0x44, 0x66}, "the settlement's panel"},
-        {kSettlement, 139, 640, {0x2f, 0x8f, 0x4f}, "its exit, shown once the rows have moved"},
-        {kRankUp, 310, 110, {0x20, 0x30, 0x50}, "the rank-up panel's frame"},
-        {kRankUp, 400, 520, {0x2f, 0x8f, 0x4f}, "the way to the upgrades"},
-        {kRankUp, 860, 520, {0x2f, 0x8f, 0x4f}, "continue"},
-        {kResults, 5, 5, {0x0e, 0x2f, 0x4c}, "the results layer"},
-        {kTasks, 300, 40, {0xd0, 0x90, 0x30}, "the current tasks' tab, chosen"},
-        {kTasks, 600, 40, {0x3a, 0x5a, 0x7a}, "the completed tasks' tab"},
-        {kTasks, 60, 40, {0x2f, 0x8f, 0x4f}, "the back button"},
-    };
-    for (const Seen& s : seen) {
-        SCOPED_TRACE(std::string(s.stop.name) + ": " + s.what);
-        auto shot = testing_support::loadScreenshot(folder(s.stop) + "/shot.png");
-        ASSERT_TRUE(shot);
-        EXPECT_EQ(shot->rgb(s.x, s.y), s.colour);
-    }
+    expectSeen(
+        {
+            {kBanner, 344, 50, {0xf0, 0xc0, 0x40}, "the task banner's frame, slid into view"},
+            {kSettlement, 640, 600, {0x1c, 0x44, 0x66}, "the settlement's panel"},
+            {kSettlement, 139, 640, {0x2f, 0x8f, 0x4f}, "its exit, shown once the rows have moved"},
+            {kRankUp, 310, 110, {0x20, 0x30, 0x50}, "the rank-up panel's frame"},
+            {kRankUp, 400, 520, {0x2f, 0x8f, 0x4f}, "the way to the upgrades"},
+            {kRankUp, 860, 520, {0x2f, 0x8f, 0x4f}, "continue"},
+            {kResults, 5, 5, {0x0e, 0x2f, 0x4c}, "the results layer"},
+            {kTasks, 300, 40, {0xd0, 0x90, 0x30}, "the current tasks' tab, chosen"},
+            {kTasks, 600, 40, {0x3a, 0x5a, 0x7a}, "the completed tasks' tab"},
+            {kTasks, 60, 40, {0x2f, 0x8f, 0x4f}, "the back button"},
+        },
+        [this](const Stop& stop) { return folder(stop) + "/shot.png"; });
 
     // Game over saved the completion and the rank with its rewards into both documents: the
     // sixth task gives rank 2, 200 coins and 2 SMKS, the revive cost one.
