@@ -14,6 +14,7 @@
 //
 //   soak [minutes] [--seed N] [--rss-limit-kb K]
 #include <box2d/box2d.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -111,12 +112,12 @@ long lowTenth(std::vector<long> readings) {
 }
 
 /// The bytes the program holds on its heap, in KB: what a leak grows, without the allocator's
-/// and ASan's own swings; -1 when the build cannot tell.
+/// and ASan's own swings.
 long heapKb() {
 #if defined(__SANITIZE_ADDRESS__)
     return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
 #else
-    return -1;
+    return static_cast<long>(mallinfo2().uordblks / 1024);
 #endif
 }
 
@@ -217,7 +218,7 @@ struct Tally {
 struct Sample {
     double seconds;
     long kb;      ///< resident
-    long heapKb;  ///< in use on the heap; -1 when the build cannot tell
+    long heapKb;  ///< in use on the heap
 };
 
 class Player {
@@ -557,9 +558,8 @@ int main(int argc, char** argv) {
         "two halves %ld and %ld KB; their floors (low tenth) %ld and %ld KB: growth %ld KB (limit %ld)\n",
         warm, total, window.empty() ? 0 : window.front().kb, window.empty() ? 0 : window.back().kb, low, high,
         firstPeak, secondPeak, firstFloor, secondFloor, growth, options.rssLimitKb);
-    if (firstHeapFloor >= 0)
-        std::printf("soak: heap in use, floors of the two halves %ld and %ld KB: growth %ld KB\n",
-                    firstHeapFloor, secondHeapFloor, secondHeapFloor - firstHeapFloor);
+    std::printf("soak: heap in use, floors of the two halves %ld and %ld KB: growth %ld KB\n", firstHeapFloor,
+                secondHeapFloor, secondHeapFloor - firstHeapFloor);
     std::printf("soak: largest node count %d (ceiling %d), largest body count %d (ceiling %d)\n",
                 largestNodes, kNodeCeiling, largestBodies, kBodyCeiling);
 
