@@ -465,7 +465,12 @@ int main(int argc, char** argv) {
     const std::time_t clockBase = 1700000000 + static_cast<std::time_t>(options.seed % 100000000);
     engine::pinClock(clockBase);
 
+    // Readings at a steady pace of the clock, with room for all of them from the start, so that the
+    // soak's own record does not grow the memory it measures.
+    constexpr double kSampleSeconds = 0.25;
     std::vector<Sample> rss;
+    rss.reserve(static_cast<std::size_t>(options.minutes * 60 / kSampleSeconds) + 64);
+    double nextSample = 0;
     int largestNodes = 0, largestBodies = 0;
     long frames = 0;
     Tally tally;
@@ -493,17 +498,23 @@ int main(int argc, char** argv) {
             }
             if (frames % kFramesPerSecond == 0) {
                 elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+                if (elapsed < nextSample) continue;
+                nextSample = elapsed + kSampleSeconds;
                 rss.push_back({elapsed, residentKb(), heapKb()});
                 if (static_cast<int>(elapsed / 60) > minutesShown) {
-                    std::vector<long> minute;
+                    std::vector<long> minute, minuteHeap;
                     for (const Sample& s : rss)
-                        if (s.seconds >= minutesShown * 60) minute.push_back(s.kb);
+                        if (s.seconds >= minutesShown * 60) {
+                            minute.push_back(s.kb);
+                            minuteHeap.push_back(s.heapKb);
+                        }
                     minutesShown = static_cast<int>(elapsed / 60);
                     std::printf(
-                        "soak: minute %d: %ld frames, resident %ld KB (floor of the minute %ld KB), "
-                        "heap %ld KB, %d runs, %d game overs\n",
-                        minutesShown, frames, rss.back().kb, lowTenth(minute), heapKb(), player.tally.runs,
-                        player.tally.gameOvers);
+                        "soak: minute %d: %ld frames, resident %ld KB, floors of the minute: resident %ld "
+                        "KB, "
+                        "heap %ld KB; %d runs, %d game overs\n",
+                        minutesShown, frames, rss.back().kb, lowTenth(minute), lowTenth(minuteHeap),
+                        player.tally.runs, player.tally.gameOvers);
                     std::fflush(stdout);
                 }
             }
