@@ -5,14 +5,15 @@
 // whose seed is printed, and the game's clock follows the played time from a second derived from
 // it, so a seed and a frame count replay the same session.
 //
-// It reports the resident memory (sampled from /proc/self/statm) after the warm-up, its growth read
-// from the floor the readings swing above, and the largest
-// node count of the running scene and body count of the run's world. It fails when the memory
-// grows past the limit, when the counts explode, or when the session never crashed and revived (the
-// player then did not play). Sanitizer errors end the program at once (the build makes UBSan
-// errors fatal, and ASan's always are), so a finished soak had none.
+// It reports the resident memory (sampled from /proc/self/statm) and the heap in use after the
+// warm-up, the growth of each read from the floor the readings swing above, and the largest node
+// count of the running scene and body count of the run's world. It fails when the heap in use grows
+// past the limit (a leak), when the resident memory does in a build without ASan (whose allocator
+// keeps what is freed and so creeps up without a leak), when the counts explode, or when the session
+// never crashed and revived (the player then did not play). Sanitizer errors end the program at
+// once (the build makes UBSan errors fatal, and ASan's always are), so a finished soak had none.
 //
-//   soak [minutes] [--seed N] [--rss-limit-kb K]
+//   soak [minutes] [--seed N] [--limit-kb K]
 #include <box2d/box2d.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -56,6 +57,12 @@
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAsanAllocator = true;
+#else
+constexpr bool kAsanAllocator = false;
+#endif
+
 extern "C" const char* __asan_default_options() {
     return "quarantine_size_mb=8:detect_leaks=1";
 }
@@ -82,7 +89,7 @@ struct Options {
     double minutes = 2;
     unsigned seed = 0;
     bool seedGiven = false;
-    long rssLimitKb = 1024;
+    long limitKb = 1024;  ///< the growth allowed from the warm-up on
 };
 
 bool parse(int argc, char** argv, Options& options) {
@@ -91,8 +98,8 @@ bool parse(int argc, char** argv, Options& options) {
         if (arg == "--seed" && i + 1 < argc) {
             options.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
             options.seedGiven = true;
-        } else if (arg == "--rss-limit-kb" && i + 1 < argc) {
-            options.rssLimitKb = std::strtol(argv[++i], nullptr, 10);
+        } else if (arg == "--limit-kb" && i + 1 < argc) {
+            options.limitKb = std::strtol(argv[++i], nullptr, 10);
         } else if (!arg.empty() && arg[0] != '-') {
             options.minutes = std::strtod(arg.c_str(), nullptr);
             if (!(options.minutes > 0)) return false;
@@ -444,7 +451,7 @@ public:
 int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: %s [minutes] [--seed N] [--rss-limit-kb K]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [minutes] [--seed N] [--limit-kb K]\n", argv[0]);
         return 2;
     }
     if (!options.seedGiven) options.seed = std::random_device{}();
@@ -566,18 +573,27 @@ int main(int argc, char** argv) {
     std::printf("soak: sanitizer errors 0 (any would have ended the program)\n");
     std::printf(
         "soak: resident memory from %.0f s to %.0f s: %ld KB to %ld KB (low %ld, high %ld); peaks of the "
-        "two halves %ld and %ld KB; their floors (low tenth) %ld and %ld KB: growth %ld KB (limit %ld)\n",
+        "two halves %ld and %ld KB; their floors (low tenth) %ld and %ld KB: growth %ld KB (goal %ld)\n",
         warm, total, window.empty() ? 0 : window.front().kb, window.empty() ? 0 : window.back().kb, low, high,
-        firstPeak, secondPeak, firstFloor, secondFloor, growth, options.rssLimitKb);
-    std::printf("soak: heap in use, floors of the two halves %ld and %ld KB: growth %ld KB\n", firstHeapFloor,
-                secondHeapFloor, secondHeapFloor - firstHeapFloor);
+        firstPeak, secondPeak, firstFloor, secondFloor, growth, options.limitKb);
+    const long heapGrowth = secondHeapFloor - firstHeapFloor;
+    std::printf("soak: heap in use, floors of the two halves %ld and %ld KB: growth %ld KB (limit %ld)\n",
+                firstHeapFloor, secondHeapFloor, heapGrowth, options.limitKb);
     std::printf("soak: largest node count %d (ceiling %d), largest body count %d (ceiling %d)\n",
                 largestNodes, kNodeCeiling, largestBodies, kBodyCeiling);
 
     bool ok = true;
-    if (growth > options.rssLimitKb) {
-        std::printf("soak: FAIL: the resident memory grew by %ld KB\n", growth);
+    if (heapGrowth > options.limitKb) {
+        std::printf("soak: FAIL: the heap in use grew by %ld KB\n", heapGrowth);
         ok = false;
+    }
+    if (growth > options.limitKb) {
+        if (kAsanAllocator) {
+            std::printf("soak: the resident memory grew by %ld KB under ASan's allocator\n", growth);
+        } else {
+            std::printf("soak: FAIL: the resident memory grew by %ld KB\n", growth);
+            ok = false;
+        }
     }
     if (largestNodes > kNodeCeiling || largestBodies > kBodyCeiling) {
         std::printf("soak: FAIL: the node or body count exploded\n");
