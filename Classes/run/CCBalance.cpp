@@ -11,23 +11,16 @@
 #include "engine/ui/MenuItem.h"
 #include "run/GameMain.h"
 #include "shell/AppDelegate.h"
+#include "shell/NodeBuilders.h"
 #include "upgrades/CoinShops.h"
 
 namespace {
 
-constexpr const char* kFont = "FZY3JW.ttf";
 constexpr float kFontSize = 48;
 constexpr const char* kBackground = "backGround/balance/bg.png";
 constexpr const char* kButtonNormal = "backGround/balance/BtnA.png";
 constexpr const char* kButtonPressed = "backGround/balance/BtnB.png";
 constexpr const char* kClick = "soundfx/01Btn.ogg";
-
-void addCaption(engine::Node* parent, const std::string& text, engine::Vec2 position, int z) {
-    if (engine::Label* label = engine::Label::create(text, kFont, kFontSize)) {
-        label->setPosition(position);
-        parent->addChild(label, z);
-    }
-}
 
 engine::MenuItemImage* makeButton(CCBalance* target, void (CCBalance::*handler)(engine::Ref*),
                                   engine::Vec2 at) {
@@ -71,13 +64,13 @@ void CCBalance::initDialog() {
         addChild(background, 1);
     }
     engine::TextureCache::instance().removeTextureForKey(kBackground);
-    addCaption(this, messageLine1, {w / 2, h * 3.4f / 4}, 2);
-    addCaption(this, messageLine2, {w / 2, h * 2.8f / 4}, 2);
+    addLabel(this, messageLine1, kFontSize, {0.5f, 0.5f}, {w / 2, h * 3.4f / 4}, 2);
+    addLabel(this, messageLine2, kFontSize, {0.5f, 0.5f}, {w / 2, h * 2.8f / 4}, 2);
 
     engine::MenuItemImage* ok = makeButton(this, &CCBalance::okMenuItemCallback, {w / 5, h / 3});
-    addCaption(this, okCaption, {w / 5, h / 3}, 3);
+    addLabel(this, okCaption, kFontSize, {0.5f, 0.5f}, {w / 5, h / 3}, 3);
     engine::MenuItemImage* cancel = makeButton(this, &CCBalance::cancelMenuItemCallback, {4 * w / 5, h / 3});
-    addCaption(this, cancelCaption, {4 * w / 5, h / 3}, 3);
+    addLabel(this, cancelCaption, kFontSize, {0.5f, 0.5f}, {4 * w / 5, h / 3}, 3);
 
     if (engine::Menu* menu = engine::Menu::create(ok, cancel)) {
         menu->setPosition(0, 0);

@@ -16,6 +16,7 @@
 #include "run/GameMain.h"
 #include "run/TaskProgress.h"
 #include "shell/AppDelegate.h"
+#include "shell/NodeBuilders.h"
 #include "shell/VisibleRect.h"
 
 using savestore::child;
@@ -23,7 +24,6 @@ using savestore::text;
 
 namespace {
 
-constexpr const char* kFont = "FZY3JW.ttf";
 constexpr const char* kClick = "soundfx/01Btn.ogg";
 constexpr const char* kMenuMusic = "music/00LodingBGM.ogg";
 constexpr const char* kRunMusic = "music/01DoingBGM.ogg";
@@ -43,20 +43,6 @@ struct RowPlace {
 };
 constexpr RowPlace kRows[] = {{0.6125f, 0.6115f}, {0.483f, 0.475f}, {0.354f, 0.345f}};
 constexpr float kRowIconX = 0.253f, kRowTextX = 0.32f;
-
-void dropFromCache(std::initializer_list<const char*> files) {
-    for (const char* file : files) engine::TextureCache::instance().removeTextureForKey(file);
-}
-
-engine::Label* addLabel(engine::Node* parent, const std::string& caption, float size, engine::Vec2 at,
-                        bool topLeft, int z = 2) {
-    engine::Label* label = engine::Label::create(caption, kFont, size);
-    if (!label) return nullptr;
-    if (topLeft) label->setAnchorPoint({0, 1});
-    label->setPosition(at);
-    parent->addChild(label, z);
-    return label;
-}
 
 }  // namespace
 
@@ -105,10 +91,10 @@ void PauseLayer::initDialog() {
         background->setPosition(w / 2, h / 2);
         addChild(background, 0);
     }
-    addLabel(this, text(child(captions, "TITLE")), 52, {0.414f * w, 0.972f * h}, true);
+    addLabel(this, text(child(captions, "TITLE")), 52, {0, 1}, {0.414f * w, 0.972f * h}, 2);
     const std::string rank = itostring(savestore::readNumber(child(totals, "Totallevel")));
-    addLabel(this, text(child(child(saveRoot, "UpdateSceneZ"), "LEVEL")) + rank, 32,
-             {w * 1.05f / 11, 0.97f * h}, true, 1);
+    addLabel(this, text(child(child(saveRoot, "UpdateSceneZ"), "LEVEL")) + rank, 32, {0, 1},
+             {w * 1.05f / 11, 0.97f * h}, 1);
     CCLevel* pips = CCLevel::create(savestore::readNumber(child(totals, "TotalDianshu")) % 6,
                                     {w * 1.05f / 11, 0.91f * h});
     pips->setAnchorPoint({0, 1});
@@ -124,7 +110,7 @@ void PauseLayer::initDialog() {
         item->setPosition(x * w, 0.982f * h);
     }
 
-    addLabel(this, text(child(captions, "CURRENTTASK")), 48, {0.423f * w, 0.732f * h}, true);
+    addLabel(this, text(child(captions, "CURRENTTASK")), 48, {0, 1}, {0.423f * w, 0.732f * h}, 2);
     addTaskRows(w, h);
 
     struct Button {
@@ -147,14 +133,14 @@ void PauseLayer::initDialog() {
         item->setPosition(b.x * w, 0.194f * h);
         menu->addChild(item);
         engine::Size size = item->contentSize();
-        addLabel(this, text(child(captions, b.caption)), 32,
-                 {b.x * w + size.width / 2, 0.194f * h - size.height / 2}, false);
+        addLabel(this, text(child(captions, b.caption)), 32, {0.5f, 0.5f},
+                 {b.x * w + size.width / 2, 0.194f * h - size.height / 2}, 2);
     }
     menu->setPosition(0, 0);
     addChild(menu, 1);
     setOwnMenu(menu);
-    dropFromCache({kBackground, kMusicOn, kMusicOff, kSoundOn, kSoundOff, kButtonNormal, kButtonPressed,
-                   kTaskDone, kTaskOpen});
+    dropPictures({kBackground, kMusicOn, kMusicOff, kSoundOn, kSoundOff, kButtonNormal, kButtonPressed,
+                  kTaskDone, kTaskOpen});
 }
 
 void PauseLayer::addTaskRows(float w, float h) {
@@ -171,7 +157,7 @@ void PauseLayer::addTaskRows(float w, float h) {
             icon->setPosition(kRowIconX * w, kRows[i].iconY * h);
             addChild(icon, 2);
         }
-        addLabel(this, row, 28, {kRowTextX * w, kRows[i].textY * h}, true);
+        addLabel(this, row, 28, {0, 1}, {kRowTextX * w, kRows[i].textY * h}, 2);
     }
 }
 
@@ -235,7 +221,7 @@ void PauseLayer::menuMusicCallback(engine::Ref*) {
         if (!audio.isBackgroundMusicPlaying()) audio.playBackgroundMusic(kRunMusic, true);
         app->musicOn = true;
     }
-    dropFromCache({kMusicOn, kMusicOff});
+    dropPictures({kMusicOn, kMusicOff});
 }
 
 void PauseLayer::menuSoundCallback(engine::Ref*) {
@@ -253,5 +239,5 @@ void PauseLayer::menuSoundCallback(engine::Ref*) {
         audio.resumeAllEffects();
         app->effectsOn = true;
     }
-    dropFromCache({kSoundOn, kSoundOff});
+    dropPictures({kSoundOn, kSoundOff});
 }

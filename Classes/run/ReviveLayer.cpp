@@ -138,8 +138,7 @@ void ReviveLayer::initDialog() {
         countdownPicture->setPosition(0.414f * w, 0.8f * h);
         addChild(countdownPicture, 2);
     }
-    for (const char* file : {kReviveNormal, kRevivePressed, kSkipNormal, kSkipPressed, kGem, kCountdownStrip})
-        engine::TextureCache::instance().removeTextureForKey(file);
+    dropPictures({kReviveNormal, kRevivePressed, kSkipNormal, kSkipPressed, kGem, kCountdownStrip});
 
     schedule(&ReviveLayer::myTimeCallBack, 1.0f);
     countdown = 2;

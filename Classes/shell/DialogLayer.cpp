@@ -1,19 +1,19 @@
 #include "shell/DialogLayer.h"
 
-#include "engine/platform/AudioEngine.h"
 #include "engine/core/Director.h"
-#include "engine/scene/Label.h"
+#include "engine/platform/AudioEngine.h"
 #include "engine/platform/MobClickCpp.h"
-#include "engine/scene/Sprite.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/resources/TextureCache.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
 #include "shell/AppDelegate.h"
 #include "shell/Globals.h"
 #include "shell/MainScene.h"
+#include "shell/NodeBuilders.h"
 
 namespace {
 
-constexpr const char* kFont = "FZY3JW.ttf";
 constexpr float kFontSize = 48;
 constexpr const char* kButtonNormal = "Coin/ShopA.png";
 constexpr const char* kButtonPressed = "Coin/ShopB.png";
@@ -27,13 +27,6 @@ engine::MenuItemImage* makeButton(DialogLayer* target, void (DialogLayer::*handl
     engine::TextureCache::instance().removeTextureForKey(kButtonNormal);
     engine::TextureCache::instance().removeTextureForKey(kButtonPressed);
     return item;
-}
-
-void addCaption(engine::Node* parent, const std::string& text, engine::Vec2 position, int z) {
-    if (engine::Label* label = engine::Label::create(text, kFont, kFontSize)) {
-        label->setPosition(position);
-        parent->addChild(label, z);
-    }
 }
 
 }  // namespace
@@ -63,15 +56,15 @@ void DialogLayer::initDialog() {
     const float w = contentSize().width;
     const float h = contentSize().height;
 
-    addCaption(this, message_, {w / 2, 3 * h / 4}, 2);
+    addLabel(this, message_, kFontSize, {0.5f, 0.5f}, {w / 2, 3 * h / 4}, 2);
 
     engine::MenuItemImage* ok = makeButton(this, &DialogLayer::okMenuItemCallback);
     if (ok) ok->setPosition(w / 5, h / 3);
-    addCaption(this, okCaption_, {w / 5, h / 3}, 3);
+    addLabel(this, okCaption_, kFontSize, {0.5f, 0.5f}, {w / 5, h / 3}, 3);
 
     engine::MenuItemImage* cancel = makeButton(this, &DialogLayer::cancelMenuItemCallback);
     if (cancel) cancel->setPosition(4 * w / 5, h / 3);
-    addCaption(this, cancelCaption_, {4 * w / 5, h / 3}, 3);
+    addLabel(this, cancelCaption_, kFontSize, {0.5f, 0.5f}, {4 * w / 5, h / 3}, 3);
 
     if (engine::Menu* menu = engine::Menu::create(ok, cancel)) {
         menu->setPosition(0, 0);

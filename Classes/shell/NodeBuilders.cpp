@@ -29,3 +29,7 @@ engine::Sprite* addPicture(engine::Node* parent, const char* file, engine::Vec2 
     parent->addChild(sprite, z);
     return sprite;
 }
+
+void dropPictures(std::initializer_list<const char*> files) {
+    for (const char* file : files) engine::TextureCache::instance().removeTextureForKey(file);
+}

@@ -2,6 +2,7 @@
 // that the texture cache forgets as soon as its node holds it.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 #include "engine/scene/Label.h"
@@ -22,3 +23,6 @@ engine::Label* addLabel(engine::Node* parent, const std::string& text, float siz
 /// dropped from the texture cache either way. Null when it cannot be loaded.
 engine::Sprite* addPicture(engine::Node* parent, const char* file, engine::Vec2 anchor, engine::Vec2 position,
                            int z = 0);
+
+/// Drops the pictures from the texture cache; the nodes made of them keep theirs.
+void dropPictures(std::initializer_list<const char*> files);

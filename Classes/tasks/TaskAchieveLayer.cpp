@@ -84,10 +84,6 @@ const Statistic kStatistics[kStatisticsRows] = {
     {"num11", "The cumulative sea creatures is", "LJTotalZSW"},
 };
 
-void dropFromCache(std::initializer_list<const char*> files) {
-    for (const char* file : files) engine::TextureCache::instance().removeTextureForKey(file);
-}
-
 void addSprite(engine::Node* parent, const char* file, engine::Vec2 anchor, engine::Vec2 at, int z = 0) {
     engine::Sprite* sprite = engine::Sprite::create(file);
     if (!sprite) return;
@@ -127,7 +123,7 @@ bool TaskAchieveLayer::init() {
     UpdateCJTX();
 
     addSprite(this, kBackground, kCentre, {w / 2, h / 2});
-    dropFromCache({kBackground});
+    dropPictures({kBackground});
     addButtons(w, h);
 
     fillCurrentTasks(w, h);
@@ -203,7 +199,7 @@ void TaskAchieveLayer::addButtons(float w, float h) {
     for (const Button& b : kButtons) {
         engine::MenuItemImage* item =
             engine::MenuItemImage::create(b.normal, b.pressed, this, engine::menuSelector(b.handler));
-        dropFromCache({b.normal, b.pressed});
+        dropPictures({b.normal, b.pressed});
         if (!item) continue;
         item->setAnchorPoint(kTopLeft);
         item->setPosition(b.x * w, b.y * h);
@@ -244,9 +240,9 @@ void TaskAchieveLayer::fillCurrentTasks(float w, float h) {
         const CurrentRow& place = kCurrentRowPlaces[s];
         addSprite(currentContainer, kCurrentMarker, kTopLeft, {w * kCurrentMarkerX, h * place.markerY}, 1);
         addLabel(currentContainer, rows[s], 28, kTopLeft, {w * kCurrentTextX, h * place.textY}, 1);
-        dropFromCache({kCurrentMarker});
+        dropPictures({kCurrentMarker});
     }
-    dropFromCache({kCurrentPanel});
+    dropPictures({kCurrentPanel});
 }
 
 int TaskAchieveLayer::fillCompletedTasks(float w, float h, int n) {
@@ -263,7 +259,7 @@ int TaskAchieveLayer::fillCompletedTasks(float w, float h, int n) {
         if (k != n) addSprite(completedContainer, kRowLine, kTopLeft, {0, k * h / 6});
         --k;
     }
-    dropFromCache({kMarkEarned, kRowLine});
+    dropPictures({kMarkEarned, kRowLine});
     return n - k;
 }
 
@@ -280,7 +276,7 @@ void TaskAchieveLayer::fillAchievements(float w, float h) {
                   kLeftMiddle, {w * 0.055f, rowMiddle});
         --k;
     }
-    dropFromCache({kRowLine, kMarkEarned, kMarkOpen});
+    dropPictures({kRowLine, kMarkEarned, kMarkOpen});
 }
 
 void TaskAchieveLayer::deal4() {
