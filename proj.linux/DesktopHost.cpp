@@ -221,10 +221,18 @@ int DesktopHost::run(engine::Application& app) {
         for (; nextEvent < script_.size() && script_[nextEvent].frame <= frame; ++nextEvent)
             applyScripted(script_[nextEvent]);
         expireNotice();
-        const unsigned drawnBefore = director().frameCount();
-        lifecycle_.frame(kFrameSeconds);
+        // Headless: one fixed frame a step, so a run does not depend on the machine's speed. In a
+        // window: the frames real time made due, as on the phone.
+        bool drew = false;
+        if (window_) {
+            drew = lifecycle_.render();
+        } else {
+            const unsigned steppedBefore = director().frameCount();
+            lifecycle_.frame(kFrameSeconds);
+            drew = director().frameCount() != steppedBefore;
+        }
         // A frame the game did not draw (stopped in the background) would show a stale buffer.
-        if (glesRenderer_ && director().frameCount() != drawnBefore) presentGlesFrame();
+        if (glesRenderer_ && drew) presentGlesFrame();
         ++frame;
         if (window_) waitForNextFrame();
     }

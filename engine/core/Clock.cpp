@@ -1,6 +1,7 @@
 #include "engine/core/Clock.h"
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <random>
 
@@ -10,23 +11,46 @@ namespace {
 std::atomic<bool> pinned{false};
 std::atomic<std::time_t> pinnedSeconds{0};
 
+// Set by tests before the render thread runs and read only by it.
+std::function<double()>& monotonicClock() {
+    static std::function<double()> clock;
+    return clock;
+}
+
 std::mt19937& engineGenerator() {
     static std::mt19937 generator(0x5eed);
     return generator;
 }
 }  // namespace
 
-std::time_t currentTime() { return pinned ? pinnedSeconds.load() : std::time(nullptr); }
+std::time_t currentTime() {
+    return pinned ? pinnedSeconds.load() : std::time(nullptr);
+}
 
 void pinClock(std::optional<std::time_t> seconds) {
     if (seconds) pinnedSeconds = *seconds;
     pinned = seconds.has_value();
 }
 
-float engineRandom01() { return std::uniform_real_distribution<float>(0.0f, 1.0f)(engineGenerator()); }
+double monotonicSeconds() {
+    if (const auto& clock = monotonicClock()) return clock();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
-float engineRandomMinus1To1() { return engineRandom01() * 2.0f - 1.0f; }
+void setMonotonicClock(std::function<double()> clock) {
+    monotonicClock() = std::move(clock);
+}
 
-void seedEngineRandom(std::uint32_t seed) { engineGenerator().seed(seed); }
+float engineRandom01() {
+    return std::uniform_real_distribution<float>(0.0f, 1.0f)(engineGenerator());
+}
+
+float engineRandomMinus1To1() {
+    return engineRandom01() * 2.0f - 1.0f;
+}
+
+void seedEngineRandom(std::uint32_t seed) {
+    engineGenerator().seed(seed);
+}
 
 }  // namespace engine

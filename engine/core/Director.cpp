@@ -63,7 +63,7 @@ void Director::applySceneChange() {
     if (running_) running_->onEnter();
 }
 
-void Director::mainLoop(float dt) {
+void Director::mainLoop(float dt, bool draw) {
     // The thread that steps frames is the render thread, if no host said otherwise.
     queue_.markRenderThreadIfNone();
     RenderQueue::GameStateLock gameState = queue_.gameStateLock();
@@ -85,12 +85,23 @@ void Director::mainLoop(float dt) {
         scheduler_.runUpdates(dt);
         scheduler_.runTimers(dt);
     }
+    if (draw) visitAndDraw();
+    AutoreleasePool::instance().drain();
+    ++frames_;
+}
+
+void Director::drawFrame() {
+    RenderQueue::GameStateLock gameState = queue_.gameStateLock();
+    if (ended_ || endPending_) return;
+    visitAndDraw();
+    AutoreleasePool::instance().drain();
+}
+
+void Director::visitAndDraw() {
     Renderer& r = renderer();
     r.beginFrame();
     if (running_) running_->visit(r, AffineTransform::identity(), 1.0f);
     r.endFrame();
-    AutoreleasePool::instance().drain();
-    ++frames_;
 }
 
 void Director::purgeCachedData() {

@@ -1,6 +1,7 @@
 #include "engine/core/HostLifecycle.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Director.h"
 
 namespace engine {
@@ -38,18 +39,47 @@ void HostLifecycle::frame(float dt) {
             director.renderQueue().drain();
         ended = director.hasEnded();
     }
+    noticeQuit(ended);
+}
+
+bool HostLifecycle::render() {
+    Director& director = Director::instance();
+    bool drew = false;
+    bool ended = false;
+    {
+        RenderQueue::GameStateLock gameState = director.renderQueue().gameStateLock();
+        if (!director.isAnimating()) {
+            // Back from a stop, the game goes on from where it was, not by the time it was away.
+            pacer_.reset();
+            director.renderQueue().drain();
+        } else {
+            const double interval = director.animationInterval();
+            const unsigned due = pacer_.framesDue(monotonicSeconds(), interval);
+            const float dt = static_cast<float>(interval);
+            auto goesOn = [&director] { return director.isAnimating() && !director.hasEnded(); };
+            // Only the last frame due draws; with none due, the scene as it stands is drawn again.
+            for (unsigned i = 1; i < due && goesOn(); ++i) director.mainLoop(dt, false);
+            if (goesOn()) {
+                if (due > 0) {
+                    director.mainLoop(dt);
+                } else {
+                    // Input and host reports do not wait for the next game frame.
+                    director.renderQueue().drain();
+                    director.drawFrame();
+                }
+                drew = !director.hasEnded();
+            }
+        }
+        ended = director.hasEnded();
+    }
+    noticeQuit(ended);
+    return drew;
+}
+
+void HostLifecycle::noticeQuit(bool ended) {
     if (!ended || quit_) return;
     quit_ = true;
     if (onQuit_) onQuit_();
-}
-
-void HostLifecycle::frame() {
-    float dt = 0;
-    {
-        RenderQueue::GameStateLock gameState = renderQueue().gameStateLock();
-        dt = static_cast<float>(Director::instance().animationInterval());
-    }
-    frame(dt);
 }
 
 void HostLifecycle::enterBackground() {
@@ -73,6 +103,8 @@ void HostLifecycle::apply(bool background) {
     // A phone never reports the same change twice in a row; a desktop window may.
     if (!app_ || background == background_) return;
     background_ = background;
+    // The time away is not owed to the game: the first refresh after the return steps one frame.
+    pacer_.reset();
     if (background)
         app_->applicationDidEnterBackground();
     else

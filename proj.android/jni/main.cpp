@@ -95,9 +95,10 @@ JNIEXPORT void JNICALL Java_com_varnesk_dovrakel_GameRenderer_nativeInit(JNIEnv*
     });
 }
 
-/// One frame, stepped by the animation interval; the frame after the game quit ends the process.
+/// One display refresh: steps the game frames due by real time and draws; the call after the game
+/// quit ends the process.
 JNIEXPORT void JNICALL Java_com_varnesk_dovrakel_GameRenderer_nativeRender(JNIEnv*, jobject) {
-    lifecycle().frame();
+    lifecycle().render();
 }
 
 JNIEXPORT void JNICALL Java_com_varnesk_dovrakel_GameRenderer_nativeTouchesBegin(JNIEnv*, jobject, jint id,

@@ -67,6 +67,7 @@ void resetEngine() {
     engine::TextureCache::instance().reset();
     engine::AudioEngine::instance().reset();
     engine::pinClock(std::nullopt);
+    engine::setMonotonicClock({});
     setServiceLogs(false);
 }
 }  // namespace

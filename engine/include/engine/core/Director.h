@@ -7,7 +7,7 @@
 //   3. step actions              } skipped while the director is paused
 //   4. per-frame updates         }
 //   5. interval timers           }
-//   6. visit and draw the running scene
+//   6. visit and draw the running scene (skipped by a frame stepped without drawing)
 //   7. drain the autorelease pool
 // Touches and the back key are dispatched between frames, when the host delivers them.
 #pragma once
@@ -50,8 +50,13 @@ public:
     void end();
     bool hasEnded() const { return ended_; }
 
-    /// One frame of dt seconds.
-    void mainLoop(float dt);
+    /// One frame of dt seconds; `draw` false steps it without drawing (a frame that a paced host
+    /// catches up on, drawn by the frame after it).
+    void mainLoop(float dt, bool draw = true);
+    /// Draws the running scene as it stands, stepping nothing (a display refresh with no game
+    /// frame due).
+    void drawFrame();
+    /// Frames stepped, drawn or not.
     unsigned frameCount() const { return frames_; }
 
     GLView& view() { return view_; }
@@ -95,6 +100,7 @@ private:
     void applySceneChange();
     void discardPending();
     void purge();
+    void visitAndDraw();
 
     Scene* running_ = nullptr;
     Scene* next_ = nullptr;

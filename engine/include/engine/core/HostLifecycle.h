@@ -24,11 +24,19 @@
 //   it, at the next frame.
 //   The handlers must not draw (the reporting thread has no GL context) and must not wait for
 //   another thread that might wait for this lock.
-// - frame() and start() on the render thread only.
+// - frame(), render() and start() on the render thread only.
+//
+// Frames. A phone's renderer calls once per display refresh, and refresh rates differ (60, 90,
+// 120 Hz, less on a busy device): render() steps the game frames that real time has made due
+// (FramePacer), and draws once on every call, so the surface never shows a stale buffer. The
+// desktop window paces itself through render() too. Headless runs and tests call frame(dt): one
+// fixed frame per call, whatever the time.
 #pragma once
 
 #include <atomic>
 #include <functional>
+
+#include "engine/core/FramePacer.h"
 
 namespace engine {
 
@@ -53,8 +61,11 @@ public:
     /// One frame of dt seconds: the director steps it, or, while the game stopped its animation,
     /// only the hand-over queue runs (the reports and input meant for it among it).
     void frame(float dt);
-    /// One frame of the director's animation interval.
-    void frame();
+    /// One call of the host's renderer: steps the frames of the director's animation interval that
+    /// are due by monotonicSeconds(), at most FramePacer::kMaxFramesPerCall, and draws once. While
+    /// the game stopped its animation only the hand-over queue runs and nothing draws. True when it
+    /// drew.
+    bool render();
     /// True once the director ended and the quit handler ran.
     bool hasQuit() const { return quit_; }
 
@@ -71,12 +82,15 @@ private:
     void report(bool background);
     /// Under the game-state lock.
     void apply(bool background);
+    /// After the frames of a call: runs the quit handler once the director ended.
+    void noticeQuit(bool ended);
 
     QuitHandler onQuit_;
     std::atomic<bool> started_{false};
     Application* app_ = nullptr;  // set before started_, read after it
     bool background_ = false;     // game state
     bool quit_ = false;           // render thread only
+    FramePacer pacer_;            // game state
 };
 
 }  // namespace engine

@@ -49,7 +49,7 @@ public final class JavaHostTest {
     private static final int FRAMES_AFTER_REWARDS = 3;
 
     // The main menu comes once the loading screen has all its pictures, which the library decodes
-    // off the render thread: frames at a phone's pace leave it the time.
+    // off the render thread: two seconds at a phone's pace leave it the time.
     private static final int FRAMES_UNTIL_MENU = 120;
     private static final long FRAME_MILLIS = 16;
     private static final int FRAMES_FOR_DIALOG = 3;
@@ -155,7 +155,7 @@ public final class JavaHostTest {
 
         // The folder reported first cannot be used: the game waits, holding the reward, until a
         // usable one is reported.
-        for (int i = 0; i < FRAMES_WITH_UNUSABLE_FOLDER; ++i) GameRenderer.nativeRender();
+        renderFrames(FRAMES_WITH_UNUSABLE_FOLDER);
         check(!Files.exists(dovrakel.unusableFolder()), "the library made the unusable folder");
         check(!Files.exists(save) && !Files.exists(permanent),
             "documents were written while the reported folder could not be used");
@@ -165,7 +165,7 @@ public final class JavaHostTest {
         while (!(Files.exists(save) && Files.exists(permanent))) {
             check(frames < MAX_FRAMES_UNTIL_DOCUMENTS,
                 "no save documents in " + folder + " after " + MAX_FRAMES_UNTIL_DOCUMENTS + " frames");
-            GameRenderer.nativeRender();
+            renderFrames(1);
             ++frames;
         }
         System.out.println("java host: documents installed after " + frames + " frames");
@@ -189,7 +189,7 @@ public final class JavaHostTest {
         expectCounters(save, permanent, EARLY_COINS, 0, "before a frame ran the other thread's reward");
 
         jniHelper.SendInfo();
-        for (int i = 0; i < FRAMES_AFTER_REWARDS; ++i) GameRenderer.nativeRender();
+        renderFrames(FRAMES_AFTER_REWARDS);
         expectCounters(save, permanent, EARLY_COINS + LATE_COINS, SMKS_REWARD, "after both rewards");
 
         quitThroughTheDialog();
@@ -197,31 +197,24 @@ public final class JavaHostTest {
 
     /** Returns only when the process did not end: the library exits from inside a frame. */
     private static void quitThroughTheDialog() throws Failure {
-        for (int i = 0; i < FRAMES_UNTIL_MENU; ++i) {
-            GameRenderer.nativeRender();
-            try {
-                Thread.sleep(FRAME_MILLIS);
-            } catch (InterruptedException e) {
-                throw new Failure("interrupted while waiting for the main menu");
-            }
-        }
+        renderFrames(FRAMES_UNTIL_MENU);
         expectMenuDrawn("once the main menu is up");
         // A phone's surface comes back with a new GL context after the old one was lost: the names
         // of the old one are dead, and the menu must still be drawn, its pictures uploaded anew.
         String noNewContext = TestGl.makeCurrent(SURFACE_WIDTH, SURFACE_HEIGHT);
         check(noNewContext == null, "no second GL context: " + noNewContext);
         GameRenderer.nativeInit(SURFACE_WIDTH, SURFACE_HEIGHT);
-        GameRenderer.nativeRender();
+        renderFrames(1);
         expectMenuDrawn("in a new GL context");
         pressTheShopsOfferWall();
         GameRenderer.nativeOnBackPressed();  // the main menu opens the quit dialog
-        for (int i = 0; i < FRAMES_FOR_DIALOG; ++i) GameRenderer.nativeRender();
+        renderFrames(FRAMES_FOR_DIALOG);
         okTapped = true;
         GameRenderer.nativeTouchesBegin(0, OK_X, OK_Y);
         GameRenderer.nativeTouchesEnd(0, OK_X, OK_Y);
         System.out.println("java host: tapped the quit dialog's OK");
         System.out.flush();
-        for (int i = 0; i < MAX_FRAMES_UNTIL_EXIT; ++i) GameRenderer.nativeRender();
+        renderFrames(MAX_FRAMES_UNTIL_EXIT);
         throw new Failure("the process still runs " + MAX_FRAMES_UNTIL_EXIT + " frames after the quit dialog's OK");
     }
 
@@ -254,6 +247,10 @@ public final class JavaHostTest {
         GameRenderer.nativeTouchesEnd(0, x, y);
     }
 
+    /**
+     * Calls the renderer as a 60 Hz display does: the library steps its game frames by real time,
+     * so a call right after another steps none.
+     */
     private static void renderFrames(int count) throws Failure {
         for (int i = 0; i < count; ++i) {
             GameRenderer.nativeRender();
