@@ -16,14 +16,18 @@ namespace host {
 
 namespace {
 
-// A word of a message: a token of any length may stand in a script, but not whole in a message.
-std::string shown(const std::string& word) {
+// A word of a message, in quotes: a token of any length may stand in a script, but not whole in
+// a message.
+std::string quoted(const std::string& word) {
     constexpr std::size_t kShownBytes = 32;
-    if (word.size() <= kShownBytes + 3) return word;
-    std::size_t cut = kShownBytes;
-    // Not inside a UTF-8 character.
-    while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;
-    return word.substr(0, cut) + "...";
+    std::size_t cut = word.size();
+    if (cut > kShownBytes + 3) {
+        cut = kShownBytes;
+        // Not inside a UTF-8 character.
+        while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;
+    }
+    std::string text = "'";
+    return text.append(word, 0, cut).append(cut < word.size() ? "...'" : "'");
 }
 
 // Only a regular file: a pipe without a writer would block the open, a device such as
@@ -89,7 +93,7 @@ bool parseLine(const std::vector<std::string>& words, InputEvent& event, std::st
                                                            {"background", InputKind::Background},
                                                            {"foreground", InputKind::Foreground}};
     if (!parseFrame(words[0], event.frame)) {
-        error = "'" + shown(words[0]) + "' is not a frame number";
+        error = quoted(words[0]) + " is not a frame number";
         return false;
     }
     if (words.size() < 2) {
@@ -98,7 +102,8 @@ bool parseLine(const std::vector<std::string>& words, InputEvent& event, std::st
     }
     auto kind = kinds.find(words[1]);
     if (kind == kinds.end()) {
-        error = "unknown event '" + shown(words[1]) + "' (down, move, up, back, background or foreground)";
+        error = "unknown event ";
+        error += quoted(words[1]) + " (down, move, up, back, background or foreground)";
         return false;
     }
     event.kind = kind->second;
@@ -118,7 +123,7 @@ bool parseLine(const std::vector<std::string>& words, InputEvent& event, std::st
         return false;
     }
     if (!parseCoordinate(words[2], event.point.x) || !parseCoordinate(words[3], event.point.y)) {
-        error = "'" + shown(words[2]) + " " + shown(words[3]) + "' is not a point";
+        error = quoted(words[2] + " " + words[3]) + " is not a point";
         return false;
     }
     return true;
