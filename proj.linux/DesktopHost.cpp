@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "DataFolder.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Director.h"
@@ -82,17 +83,18 @@ bool DesktopHost::setUp(std::string& error) {
         error = "no package at '" + package + "' (the build generates it next to bin/)";
         return false;
     }
+    const std::string given = options_.dataDir.empty() ? defaultWritablePath() : options_.dataDir;
     std::error_code ec;
-    fs::path writable = fs::absolute(options_.dataDir.empty() ? defaultWritablePath() : options_.dataDir, ec);
-    if (!ec) fs::create_directories(writable, ec);
-    if (ec || !fs::is_directory(writable)) {
-        error =
-            "cannot create the writable folder '" + writable.string() + "'" + (ec ? ": " + ec.message() : "");
-        return false;
-    }
+    fs::path writable = fs::absolute(given, ec);
     // "data/" and "data" are one folder: no trailing separator for the game to double.
     writable = writable.lexically_normal();
     if (writable.filename().empty() && writable.has_relative_path()) writable = writable.parent_path();
+    // Checked here, before any window: the game would only wait for a folder it can use.
+    if (std::string why; ec || !prepareDataFolder(writable.string(), why)) {
+        error = "cannot use the data folder " + (ec ? given : writable.string()) + ": " +
+                (ec ? ec.message() : why);
+        return false;
+    }
     engine::FileUtils::instance().setPackageRoot(package);
     engine::FileUtils::instance().setWritablePath(writable.string());
     engine::Device::setLanguage(options_.language.value_or(localeLanguage()));

@@ -1,15 +1,79 @@
 #include "InputScript.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fstream>
+#include <cstring>
 #include <map>
 #include <sstream>
 
 namespace host {
 
 namespace {
+
+// A word of a message, in quotes: a token of any length may stand in a script, but not whole in
+// a message.
+std::string quoted(const std::string& word) {
+    constexpr std::size_t kShownBytes = 32;
+    std::size_t cut = word.size();
+    if (cut > kShownBytes + 3) {
+        cut = kShownBytes;
+        // Not inside a UTF-8 character.
+        while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;
+    }
+    std::string text = "'";
+    return text.append(word, 0, cut).append(cut < word.size() ? "...'" : "'");
+}
+
+// Only a regular file: a pipe without a writer would block the open, a device such as
+// /dev/zero never ends, and a folder reads as nothing. Opened without blocking and checked again
+// once open, in case the name changed type since the stat.
+bool readScriptFile(const std::string& path, std::string& text, std::string& why) {
+    const std::string tooLarge = "larger than " + std::to_string(kMaxInputScriptBytes >> 20) + " MiB";
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        why = "not a regular file";
+        return false;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (!ok) why = "not a regular file";
+    if (ok && static_cast<unsigned long long>(info.st_size) > kMaxInputScriptBytes) {
+        why = tooLarge;
+        ok = false;
+    }
+    text.clear();
+    char buffer[16384];
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = std::strerror(errno);
+            ok = false;
+        }
+        if (n <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+        if (text.size() > kMaxInputScriptBytes) {  // it grew since the fstat
+            why = tooLarge;
+            ok = false;
+        }
+    }
+    ::close(fd);
+    return ok;
+}
 
 bool parseFrame(const std::string& text, unsigned& frame) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), frame);
@@ -29,7 +93,7 @@ bool parseLine(const std::vector<std::string>& words, InputEvent& event, std::st
                                                            {"background", InputKind::Background},
                                                            {"foreground", InputKind::Foreground}};
     if (!parseFrame(words[0], event.frame)) {
-        error = "'" + words[0] + "' is not a frame number";
+        error = quoted(words[0]) + " is not a frame number";
         return false;
     }
     if (words.size() < 2) {
@@ -38,7 +102,8 @@ bool parseLine(const std::vector<std::string>& words, InputEvent& event, std::st
     }
     auto kind = kinds.find(words[1]);
     if (kind == kinds.end()) {
-        error = "unknown event '" + words[1] + "' (down, move, up, back, background or foreground)";
+        error = "unknown event ";
+        error += quoted(words[1]) + " (down, move, up, back, background or foreground)";
         return false;
     }
     event.kind = kind->second;
@@ -46,15 +111,19 @@ bool parseLine(const std::vector<std::string>& words, InputEvent& event, std::st
         event.kind == InputKind::Down || event.kind == InputKind::Move || event.kind == InputKind::Up;
     if (!touch) {
         if (words.size() == 2) return true;
-        error = "'" + words[1] + "' takes no coordinates";
+        error = "too many fields ('" + words[1] + "' takes no coordinates)";
         return false;
     }
-    if (words.size() != 4) {
+    if (words.size() > 4) {
+        error = "too many fields ('" + words[1] + "' takes X and Y only)";
+        return false;
+    }
+    if (words.size() < 4) {
         error = "'" + words[1] + "' needs X and Y";
         return false;
     }
     if (!parseCoordinate(words[2], event.point.x) || !parseCoordinate(words[3], event.point.y)) {
-        error = "'" + words[2] + " " + words[3] + "' is not a point";
+        error = quoted(words[2] + " " + words[3]) + " is not a point";
         return false;
     }
     return true;
@@ -88,14 +157,13 @@ bool parseInputScript(const std::string& text, std::vector<InputEvent>& events, 
 }
 
 bool loadInputScript(const std::string& path, std::vector<InputEvent>& events, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read the input script '" + path + "'";
+    events.clear();
+    std::string text, why;
+    if (!readScriptFile(path, text, why)) {
+        error = "cannot read the input script '" + path + "': " + why;
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    if (parseInputScript(text.str(), events, error)) return true;
+    if (parseInputScript(text, events, error)) return true;
     error = path + ":" + error;
     return false;
 }

@@ -8,6 +8,7 @@
 // the file's order within a frame. '#' starts a comment; blank lines are skipped.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,11 @@ struct InputEvent {
 /// out ordered by frame, the file's order kept within a frame.
 bool parseInputScript(const std::string& text, std::vector<InputEvent>& events, std::string& error);
 
-/// Reads and parses the file; false with "FILE:LINE: reason" (or why it cannot be read).
+/// The largest script read: far more than any play needs.
+inline constexpr std::size_t kMaxInputScriptBytes = 4u << 20;
+
+/// Reads and parses the file; false with "FILE:LINE: reason" (or why it cannot be read). Only a
+/// regular file of at most kMaxInputScriptBytes is read.
 bool loadInputScript(const std::string& path, std::vector<InputEvent>& events, std::string& error);
 
 }  // namespace host

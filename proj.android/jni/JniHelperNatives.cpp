@@ -3,10 +3,12 @@
 // already is the render thread).
 #include <jni.h>
 
+#include <cstdio>
 #include <string>
 
 #include "engine/core/Director.h"
 #include "shell/JavaBridge.h"
+#include "shell/SaveInstall.h"
 
 namespace {
 
@@ -27,8 +29,16 @@ void onRenderThread(std::function<void()> handler) {
 
 extern "C" {
 
-JNIEXPORT void JNICALL Java_com_varnesk_dovrakel_jniHelper_SendVersionResource(JNIEnv* env, jobject, jstring path) {
-    onRenderThread([path = copyJavaString(env, path)] { GetRource(path); });
+JNIEXPORT void JNICALL Java_com_varnesk_dovrakel_jniHelper_SendVersionResource(JNIEnv* env, jobject,
+                                                                               jstring path) {
+    std::string folder = copyJavaString(env, path);
+    // The game waits for a usable folder without a word; this says why it waits.
+    if (!savestore::isUsableFolder(folder))
+        std::fprintf(stderr,
+                     "bridge: the reported writable folder '%s' is missing, not a folder or not writable; "
+                     "the save documents and rewards wait for a usable one\n",
+                     folder.c_str());
+    onRenderThread([folder = std::move(folder)] { GetRource(folder); });
 }
 
 JNIEXPORT void JNICALL Java_com_varnesk_dovrakel_jniHelper_SendVersion(JNIEnv* env, jobject, jint code,
@@ -40,7 +50,8 @@ JNIEXPORT void JNICALL Java_com_varnesk_dovrakel_jniHelper_SendInfo(JNIEnv*, job
     onRenderThread([] { SendInformation(); });
 }
 
-JNIEXPORT void JNICALL Java_com_varnesk_dovrakel_jniHelper_SendInfoForintegral(JNIEnv*, jobject, jint points) {
+JNIEXPORT void JNICALL Java_com_varnesk_dovrakel_jniHelper_SendInfoForintegral(JNIEnv*, jobject,
+                                                                               jint points) {
     onRenderThread([points] { sendInfoxx(points); });
 }
 

@@ -1,10 +1,11 @@
 // The desktop program run headless: it draws the game into a screenshot, creates its writable
 // folder and installs the two save documents there, starts analytics, passes scripted lifecycle
-// changes to the game, takes the device language from the locale, and refuses bad input; without
-// a display and without --headless it refuses to run unseen.
+// changes to the game, takes the device language from the locale, and refuses bad input and a data
+// folder it cannot use; without a display and without --headless it refuses to run unseen.
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -173,6 +174,40 @@ TEST_F(HostRun, WithoutADisplayAndWithoutHeadlessItCannotOpenAWindowAndFails) {
         EXPECT_EQ(run.output.find("[analytics] startWithAppkey"), std::string::npos)
             << "the game must not start";
     }
+}
+
+// The game keeps waiting for a folder it can keep its documents in, which on a desktop would leave
+// the loading screen up without a word: the host refuses such a folder before anything opens, with
+// a window as well as headless.
+TEST_F(HostRun, AnUnusableDataFolderStopsTheHostBeforeAnythingOpens) {
+    writeFile(dir_.file("a-file"), "kept");
+    struct Case {
+        const char* what;
+        std::string folder;
+        std::string reason;
+    };
+    const Case cases[] = {
+        // The tests run as root, whom permission bits do not stop; in /proc nobody creates a file.
+        {"read-only", "/proc", "no file can be created in it ("},
+        {"missing and not creatable", "/proc/dovrakel/data", "it cannot be created ("},
+        {"a regular file", dir_.file("a-file"), "it is not a folder"},
+    };
+    const std::string png = dir_.file("shot.png");
+    for (const Case& c : cases) {
+        for (const bool headless : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (headless ? ", headless" : ", in a window"));
+            std::vector<std::string> args{"--frames", "30", "--data-dir", c.folder, "--screenshot", png};
+            if (headless) args.insert(args.begin(), "--headless");
+            ProgramRun run = runProgram(DOVRAKEL_HOST_EXE, args, dir_.path());
+            EXPECT_EQ(run.exitCode, 1) << run.output;
+            const std::string message = "dovrakel: cannot use the data folder " + c.folder + ": " + c.reason;
+            EXPECT_EQ(run.output.rfind(message, 0), 0u) << run.output;
+            EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1)
+                << "the message alone, nothing from the game: " << run.output;
+            EXPECT_FALSE(testing_support::fileExists(png)) << "no frame is drawn";
+        }
+    }
+    EXPECT_EQ(testing_support::readFile(dir_.file("a-file")), "kept");
 }
 
 TEST_F(HostRun, ABadOptionStopsTheHostWithItsUsage) {

@@ -1,18 +1,28 @@
-// The desktop host's scripted input and command line: what is accepted, and that a mistake is
-// refused with its line named.
+// The desktop host's scripted input and command line: what is accepted, that a mistake is refused
+// with its line named, and that only a regular file of a bounded size is read.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "HostOptions.h"
 #include "InputScript.h"
+#include "support/TempDir.h"
 
 namespace {
 
 using host::InputEvent;
 using host::InputKind;
+using testing_support::TempDir;
+using testing_support::writeFile;
 
 struct GoodLine {
     std::string line;
@@ -76,9 +86,10 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{"1.5 back", "'1.5' is not a frame number"}, BadLine{"3", "an event must follow"},
                     BadLine{"3 tap 5 5", "unknown event 'tap'"},
                     BadLine{"3 DOWN 5 5", "unknown event 'DOWN'"},
-                    BadLine{"3 down 5", "'down' needs X and Y"}, BadLine{"3 up 5 5 5", "'up' needs X and Y"},
+                    BadLine{"3 down 5", "'down' needs X and Y"},
+                    BadLine{"3 up 5 5 5", "too many fields ('up' takes X and Y only)"},
                     BadLine{"3 move five 5", "is not a point"}, BadLine{"3 move 5 nan", "is not a point"},
-                    BadLine{"3 back 1 2", "'back' takes no coordinates"}));
+                    BadLine{"3 back 1 2", "too many fields ('back' takes no coordinates)"}));
 
 TEST(InputScript, OrdersByFrameKeepingTheFileOrderWithinAFrame) {
     std::vector<InputEvent> events;
@@ -96,6 +107,93 @@ TEST(InputScript, AMissingFileIsAnError) {
     EXPECT_FALSE(host::loadInputScript("/nonexistent/input.txt", events, error));
     EXPECT_NE(error.find("/nonexistent/input.txt"), std::string::npos);
 }
+
+struct LoadOutcome {
+    bool finished = false;
+    bool ok = false;
+    std::string error;
+    std::size_t events = 0;
+};
+
+// Loads on a thread of its own, so that a load which blocks (in the open of a pipe without a
+// writer) fails the test instead of hanging it.
+LoadOutcome loadWithin(const std::string& path, std::chrono::seconds bound) {
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable done;
+        LoadOutcome outcome;
+    };
+    auto shared = std::make_shared<Shared>();
+    std::thread([shared, path] {
+        std::vector<InputEvent> events;
+        std::string error;
+        const bool ok = host::loadInputScript(path, events, error);
+        std::lock_guard lock(shared->mutex);
+        shared->outcome = {true, ok, error, events.size()};
+        shared->done.notify_all();
+    }).detach();
+    std::unique_lock lock(shared->mutex);
+    shared->done.wait_for(lock, bound, [&] { return shared->outcome.finished; });
+    return shared->outcome;
+}
+
+struct RefusedScript {
+    const char* what;
+    /// Makes the script in the folder; its path.
+    std::function<std::string(const TempDir&)> make;
+    std::string reason;  // a part of the message
+    friend std::ostream& operator<<(std::ostream& out, const RefusedScript& c) { return out << c.what; }
+};
+
+std::string scriptFile(const TempDir& dir, const std::string& text) {
+    writeFile(dir.file("input.txt"), text);
+    return dir.file("input.txt");
+}
+
+const std::string kHugeToken(1 << 20, 'x');
+
+class InputScriptFile : public testing::TestWithParam<RefusedScript> {};
+
+// Whatever stands at the name, the load returns at once, refuses it saying why, and keeps the
+// message short.
+TEST_P(InputScriptFile, IsRefusedAtOnceSayingWhy) {
+    const RefusedScript& c = GetParam();
+    TempDir dir;
+    const std::string path = c.make(dir);
+    const LoadOutcome outcome = loadWithin(path, std::chrono::seconds(10));
+    ASSERT_TRUE(outcome.finished) << "the load did not return";
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.events, 0u);
+    EXPECT_NE(outcome.error.find(path), std::string::npos) << outcome.error;
+    EXPECT_NE(outcome.error.find(c.reason), std::string::npos) << outcome.error;
+    EXPECT_LT(outcome.error.size(), path.size() + 120) << outcome.error.substr(0, 300);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Script, InputScriptFile,
+    testing::Values(
+        RefusedScript{"endless device", [](const TempDir&) { return std::string("/dev/zero"); },
+                      "'/dev/zero': not a regular file"},
+        RefusedScript{"pipe without a writer",
+                      [](const TempDir& dir) {
+                          const std::string fifo = dir.file("fifo");
+                          EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+                          return fifo;
+                      },
+                      "fifo': not a regular file"},
+        RefusedScript{"folder", [](const TempDir& dir) { return dir.path(); }, "': not a regular file"},
+        RefusedScript{"over the size limit",
+                      [](const TempDir& dir) {
+                          return scriptFile(dir, "0 back\n" + std::string(host::kMaxInputScriptBytes, ' '));
+                      },
+                      "': larger than 4 MiB"},
+        RefusedScript{"too many fields",
+                      [](const TempDir& dir) { return scriptFile(dir, "1 down 5 5\n2 move 5 5 5\n"); },
+                      "input.txt:2: too many fields"},
+        RefusedScript{
+            "huge token",
+            [](const TempDir& dir) { return scriptFile(dir, "1 down 5 5\n2 " + kHugeToken + " 5 5\n"); },
+            "input.txt:2: unknown event '" + kHugeToken.substr(0, 32) + "...'"}));
 
 struct OptionsCase {
     std::vector<const char*> args;

@@ -2,7 +2,7 @@
 // the names the Java class declares; a pause or resume from the UI thread has reached the game when
 // the call returns, also while the game is stopped in the background; key calls wait for the render
 // thread, and whatever arrives before the surface exists waits for it; a second surface does not
-// start the game again.
+// start the game again; a reported writable folder the game cannot use is logged.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <jni.h>
@@ -10,26 +10,29 @@
 #include <string>
 #include <thread>
 
+#include "support/TempDir.h"
+
 namespace {
 
 constexpr const char* kPrefix = "Java_com_varnesk_dovrakel_GameRenderer_";
 constexpr const char* kAnalyticsStart = "[analytics] startWithAppkey";
 
-/// Just enough of a JNI environment for a native that reads one string argument: every string
-/// reads as the generated package's folder.
-class PackagePathEnv {
+/// Just enough of a JNI environment for a native that reads string arguments: a Java string is
+/// a std::string of the test's, which must outlive the call.
+class StringEnv {
 public:
-    PackagePathEnv() {
-        functions_.GetStringUTFChars = [](JNIEnv*, jstring, jboolean* isCopy) -> const char* {
+    StringEnv() {
+        functions_.GetStringUTFChars = [](JNIEnv*, jstring text, jboolean* isCopy) -> const char* {
             if (isCopy) *isCopy = JNI_FALSE;
-            return DOVRAKEL_PACKAGE_DIR;
+            return reinterpret_cast<const std::string*>(text)->c_str();
         };
         functions_.ReleaseStringUTFChars = [](JNIEnv*, jstring, const char*) {};
         env_.functions = &functions_;
     }
     JNIEnv* env() { return &env_; }
-    /// Any non-null reference will do: the environment above never looks at it.
-    jstring path() { return reinterpret_cast<jstring>(this); }
+    static jstring string(const std::string& text) {
+        return reinterpret_cast<jstring>(const_cast<std::string*>(&text));
+    }
 
 private:
     JNINativeInterface_ functions_{};
@@ -94,8 +97,9 @@ TEST_F(AndroidLibrary, PauseAndResumeTakeEffectWhenReportedInputWaitsForTheRende
     const std::string foreground = "[analytics] applicationWillEnterForeground\n";
 
     EXPECT_EQ(onLoad(nullptr, nullptr), JNI_VERSION_1_4);
-    PackagePathEnv env;
-    setPath(env.env(), nullptr, env.path());  // so the loading screen has its pictures
+    StringEnv env;
+    const std::string package = DOVRAKEL_PACKAGE_DIR;
+    setPath(env.env(), nullptr, StringEnv::string(package));  // so the loading screen has its pictures
 
     // Before the surface exists there is no render thread: nothing runs on the caller's thread,
     // and nothing is lost either.
@@ -141,6 +145,41 @@ TEST_F(AndroidLibrary, PauseAndResumeTakeEffectWhenReportedInputWaitsForTheRende
     EXPECT_EQ(captured(), background);
 
     EXPECT_EQ(occurrences(all, kAnalyticsStart), 1u) << all;
+}
+
+// The game waits without a word for a reported folder it can use: the library says so, once for
+// each such report, and keeps quiet about a good one.
+TEST_F(AndroidLibrary, AReportedFolderTheGameCannotUseIsLoggedInOneLine) {
+    using Report = void (*)(JNIEnv*, jobject, jstring);
+    auto report =
+        reinterpret_cast<Report>(dlsym(handle_, "Java_com_varnesk_dovrakel_jniHelper_SendVersionResource"));
+    ASSERT_NE(report, nullptr);
+    testing_support::TempDir dir;
+    testing_support::writeFile(dir.file("a-file"), "");
+    struct Case {
+        const char* what;
+        std::string folder;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"usable", dir.path(), false},
+        {"missing", dir.file("missing"), true},
+        {"a regular file", dir.file("a-file"), true},
+        {"empty", "", true},
+    };
+    StringEnv env;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::internal::CaptureStderr();
+        report(env.env(), nullptr, StringEnv::string(c.folder));
+        const std::string logged = testing::internal::GetCapturedStderr();
+        if (!c.logged) {
+            EXPECT_EQ(logged, "");
+            continue;
+        }
+        EXPECT_EQ(occurrences(logged, "\n"), 1u) << logged;
+        EXPECT_NE(logged.find("'" + c.folder + "'"), std::string::npos) << logged;
+    }
 }
 
 }  // namespace
