@@ -1,7 +1,5 @@
 #include "run/ResultsLayer.h"
 
-#include <vector>
-
 #include "engine/core/Director.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/resources/TextureCache.h"
@@ -28,6 +26,8 @@ constexpr const char* kMusicOn = "backGround/PaseScene/MusicOn.png";
 constexpr const char* kMusicOff = "backGround/PaseScene/MusicOff.png";
 constexpr const char* kSoundOn = "backGround/PaseScene/SoundOn.png";
 constexpr const char* kSoundOff = "backGround/PaseScene/SoundOff.png";
+// The open-task icon of the pause dialog, beside each task line.
+constexpr const char* kTaskMarker = "backGround/PaseScene/taskN.png";
 
 // Rows of the current tasks: the marker's and the line's top-left corners, as fractions of the
 // visible area.
@@ -162,20 +162,20 @@ void OnceAginLayer::addTaskLines() {
     const float w = visible.size.width, h = visible.size.height;
     const char* description = app->languageFlag == 1 ? "taskStringY" : "taskString";
 
-    // A row for each current task (the first tasks still open, at most three): a list near its
-    // end has fewer, and an empty row would only show a marker beside nothing.
-    std::vector<std::string> lines;
-    for (Element* task = child(child(saveRoot, "RWTX"), "task"); task && lines.size() < 3;
+    // The first three open tasks fill the lines; near the end of the list the rest stay empty,
+    // but every row keeps its marker.
+    std::string lines[3];
+    std::size_t current = 0;
+    for (Element* task = child(child(saveRoot, "RWTX"), "task"); task && current < 3;
          task = task->NextSiblingElement("task")) {
         if (savestore::attributeText(task, "isHav") != "false") continue;
-        std::string line = text(child(task, description));
+        std::string& line = lines[current++];
+        line = text(child(task, description));
         const std::string progress = TotalData(leadingInt(savestore::attributeText(task, "id")));
         if (!progress.empty()) line += "(" + progress + "/" + text(child(task, "value")) + ")";
-        lines.push_back(line);
     }
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        const std::string marker = "backGround/PaseScene/task" + itostring(static_cast<int>(k) + 1) + ".png";
-        addPicture(this, marker.c_str(), {0, 1}, {kTaskMarkerX * w, kTaskRows[k].markerY * h}, 1);
+    for (std::size_t k = 0; k < 3; ++k) {
+        addPicture(this, kTaskMarker, {0, 1}, {kTaskMarkerX * w, kTaskRows[k].markerY * h}, 1);
         addLabel(this, lines[k], 28, {0, 1}, {kTaskLineX * w, kTaskRows[k].lineY * h}, 1);
     }
 }

@@ -46,7 +46,7 @@ private:
     /// Leaves for the scene `makeScene` builds, once: the first of the three buttons wins. The run
     /// below saves before the next scene is built, so that scene reads what the run has.
     void leave(engine::Scene* (*makeScene)());
-    /// Adds the current tasks' markers and lines.
+    /// Adds the three task rows, each a marker and a line; the current tasks fill the first lines.
     void addTaskLines();
 
     AppDelegate* app = nullptr;

@@ -122,7 +122,7 @@ struct TasksCase {
     const char* name;
     std::vector<int> open;  // positions in the packaged task list still open; the rest completed
     int languageFlag;
-    std::vector<std::string> lines;  // the task lines shown, in order
+    std::vector<std::string> lines;  // the three task lines shown, in order
 };
 
 class ResultsTasks : public ResultsTest, public testing::WithParamInterface<TasksCase> {
@@ -141,8 +141,9 @@ protected:
 };
 
 // The packaged list holds type n + 1 at position n: types 3, 4 and 8 show progress (Totalcoin,
-// Totalspace, TotalgetFHZnum), types 1 and 2 have none.
-TEST_P(ResultsTasks, ShowOneRowPerCurrentTaskWithItsProgress) {
+// Totalspace, TotalgetFHZnum), types 1 and 2 have none. However few tasks are current, all three
+// rows show the open-task marker, the rows past the current tasks with an empty line.
+TEST_P(ResultsTasks, ShowThreeMarkedRowsFilledByTheCurrentTasksWithTheirProgress) {
     const TasksCase& c = GetParam();
     storeKeys({{"Totalcoin", 350}, {"Totalspace", 120}, {"TotalgetFHZnum", 2}});
     storeOpenTasks(c.open);
@@ -153,10 +154,7 @@ TEST_P(ResultsTasks, ShowOneRowPerCurrentTaskWithItsProgress) {
     OnceAginLayer* layer = open(scene, 10, 1);
 
     EXPECT_EQ(labels(layer, 28), c.lines);
-    std::vector<std::string> markers;
-    for (std::size_t k = 1; k <= c.lines.size(); ++k)
-        markers.push_back("backGround/PaseScene/task" + std::to_string(k) + ".png");
-    EXPECT_EQ(taskMarkers(layer), markers);
+    EXPECT_EQ(taskMarkers(layer), std::vector<std::string>(3, "backGround/PaseScene/taskN.png"));
     EXPECT_TRUE(contains(labels(layer), "当前任务")) << "the caption is the same in both languages";
 }
 
@@ -166,12 +164,13 @@ INSTANTIATE_TEST_SUITE_P(
                               {0, 2, 7, 10},
                               0,
                               {"单局收集100金币", "累计收集1000金币(350/1000)", "累计拾取5个护盾(2/5)"}},
-                    TasksCase{"Two", {1, 7}, 0, {"单局复活1次", "累计拾取5个护盾(2/5)"}},
-                    TasksCase{"One", {3}, 0, {"累计航行2000米(120/2000)"}}, TasksCase{"None", {}, 0, {}},
+                    TasksCase{"Two", {1, 7}, 0, {"单局复活1次", "累计拾取5个护盾(2/5)", ""}},
+                    TasksCase{"One", {3}, 0, {"累计航行2000米(120/2000)", "", ""}},
+                    TasksCase{"None", {}, 0, {"", "", ""}},
                     TasksCase{"English",
                               {0, 2},
                               1,
-                              {"Collect 100 coins in one run", "Collect 1000 coins in total(350/1000)"}}),
+                              {"Collect 100 coins in one run", "Collect 1000 coins in total(350/1000)", ""}}),
     [](const testing::TestParamInfo<TasksCase>& info) { return info.param.name; });
 
 struct LeaveCase {
