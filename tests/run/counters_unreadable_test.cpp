@@ -5,28 +5,31 @@
 #include <vector>
 
 #include "engine/core/Director.h"
-#include "engine/resources/FileUtils.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "run/CountersFixture.h"
 #include "run/ResultsLayer.h"
 #include "shell/MainScene.h"
 #include "shell/SaveInstall.h"
-#include "shell/VisibleRect.h"
 
 namespace {
 
-using counters_testing::CountersTest;
-
-const std::vector<std::string> kDurableKeys = {
-    "LJTotalFHTimes",      "LJTotalGetFHZTimes",  "LJTotalGetCLTimes",    "LJTotalGetBXTimes",
-    "LJTotalGetZTQTimes",  "LJTotalZSW",          "HighGetCoin",          "HighScore",
-    "HighScoreCoin",       "ALLTotalSCore",       "ALLTotalSpace",        "ALLTotalCoin",
-    "AllTotalSMKS",        "TotalDianshu",        "TotalFHtimes",         "TotalScore",
-    "Totallevel",          "Totalcoin",           "Totalspace",           "TotalZSW",
-    "TotalUseSMKSFHnum",   "TotalgetFHZnum",      "TotalgetTGQnum",       "TotalgetCLnum",
-    "TotalgetBXnum",       "TotalgetSMKSnum",     "TotalUSEfyqtKQFHZnum", "TotalUSEhjqKQTJQtnum",
-    "TotalUSEclqtGetCoin", "TotalUSEfhqtGetCoin", "TotalUSEryqtGospace"};
+// The durable counters in the order the packaged PermanentData.xml lists them, each with the text
+// the packaged save file starts it with.
+std::vector<std::pair<std::string, std::string>> packagedCounters() {
+    savestore::Document permanent, save;
+    const std::string resources = DOVRAKEL_SOURCE_DIR "/Resources/";
+    EXPECT_TRUE(savestore::loadDocument(permanent, resources + kPermanentFileName));
+    EXPECT_TRUE(savestore::loadDocument(save, resources + kSaveFileName));
+    std::vector<std::pair<std::string, std::string>> counters;
+    for (const savestore::Element* counter =
+             savestore::child(permanent.RootElement(), "TotalData")->FirstChildElement();
+         counter; counter = counter->NextSiblingElement())
+        counters.emplace_back(counter->Name(),
+                              savestore::text(savestore::child(
+                                  savestore::child(save.RootElement(), "TotalSingle"), counter->Name())));
+    return counters;
+}
 
 struct BadValue {
     const char* name;
@@ -40,24 +43,13 @@ const std::vector<BadValue>& badValues() {
     return values;
 }
 
-class UnreadableCounters : public CountersTest {
+class UnreadableCounters : public counters_testing::PackagedCountersTest {
 protected:
-    void SetUp() override {
-        CountersTest::SetUp();
-        engine::FileUtils::instance().setPackageRoot(DOVRAKEL_PACKAGE_DIR);
-        VisibleRect::resetForTests();
-    }
-    void TearDown() override {
-        engine::Director::instance().reset();
-        engine::FileUtils::instance().reset();
-        CountersTest::TearDown();
-    }
-
     // Every durable counter of PermanentData.xml holds `stored`, but HighScore holds `best`
     // when it is not empty; the save file is whatever the last start left.
     void storeInPermanentData(const std::string& stored, const std::string& best) {
         editFiles([&](savestore::Document&, savestore::Document& permanent) {
-            for (const std::string& key : kDurableKeys)
+            for (const auto& [key, starting] : packagedCounters())
                 savestore::setText(totals(permanent, true, key.c_str()),
                                    key == "HighScore" && !best.empty() ? best : stored);
         });
@@ -66,12 +58,6 @@ protected:
         savestore::Document doc;
         EXPECT_TRUE(savestore::loadDocument(doc, data.file(permanent ? kPermanentFileName : kSaveFileName)));
         return savestore::text(totals(doc, permanent, key.c_str()));
-    }
-    static std::string templateText(const std::string& key) {
-        savestore::Document doc;
-        EXPECT_TRUE(
-            savestore::loadDocument(doc, DOVRAKEL_SOURCE_DIR "/Resources/" + std::string(kSaveFileName)));
-        return savestore::text(totals(doc, false, key.c_str()));
     }
     static std::vector<std::string> labels(engine::Node* layer) {
         std::vector<std::string> out;
@@ -110,9 +96,11 @@ TEST_F(UnreadableCounters, AreShownAndSavedAsZeroInBothDocuments) {
             engine::RefPtr<GameMain> run = buildRun();
             ASSERT_TRUE(run);
             run->saveFile();
-            for (const std::string& key : kDurableKeys) {
+            const auto counters = packagedCounters();
+            ASSERT_EQ(counters.size(), 31u);
+            for (const auto& [key, starting] : counters) {
                 // An empty value is no value: the merge leaves the template's, which the run reads.
-                std::string expected = bad.stored.empty() ? templateText(key) : ruvoSaveData("0");
+                std::string expected = bad.stored.empty() ? starting : ruvoSaveData("0");
                 if (key == "HighScore") expected = best.bestSaved;
                 EXPECT_EQ(storedText(false, key), expected) << key << " in the save file";
                 EXPECT_EQ(storedText(true, key), expected) << key << " in PermanentData.xml";

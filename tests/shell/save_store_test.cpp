@@ -332,86 +332,14 @@ bool isKept(const BadDocument& bad, const std::string& path) {
     return S_ISREG(info.st_mode) && readFile(path) == bad.bytes;
 }
 
-class UnreadableStart : public SaveTest {
-protected:
-    // A start, then play that leaves 1234 coins, the fourth submarine chosen and the second task done.
-    void playedBefore(const std::string& folder) {
-        std::filesystem::create_directory(folder);
-        XMLRources = folder;
-        ASSERT_TRUE(installAndMergeDocuments());
-        savestore::Document save, permanent;
-        ASSERT_TRUE(loadDocument(save, savePath()));
-        ASSERT_TRUE(loadDocument(permanent, permanentPath()));
-        writeNumber(child(child(save.RootElement(), "TotalSingle"), "ALLTotalCoin"), 1234);
-        writeNumber(child(child(permanent.RootElement(), "TotalData"), "ALLTotalCoin"), 1234);
-        for (savestore::Document* d : {&save, &permanent})
-            setAttributeText(child(d->RootElement(), "CLLevel"), "isSelected", "true");
-        setAttributeText(child(save.RootElement(), "RWTX")->FirstChildElement()->NextSiblingElement(),
-                         "isHav", "true");
-        setAttributeText(
-            child(permanent.RootElement(), "TaskData")->FirstChildElement()->NextSiblingElement(), "isHav",
-            "true");
-        ASSERT_TRUE(saveBothDocuments(save, permanent));
-    }
-    std::string savePath() const { return getXMLfilePath(kSaveFileName); }
-    std::string permanentPath() const { return getXMLfilePath(kPermanentFileName); }
-    // The values of the play above, or of the template, in both documents.
-    void expectValues(bool played, const std::string& where) {
-        savestore::Document save, permanent;
-        ASSERT_TRUE(loadDocument(save, savePath())) << where;
-        ASSERT_TRUE(loadDocument(permanent, permanentPath())) << where;
-        EXPECT_EQ(readNumber(child(child(save.RootElement(), "TotalSingle"), "ALLTotalCoin")),
-                  played ? 1234 : 0)
-            << where;
-        EXPECT_EQ(readNumber(child(child(permanent.RootElement(), "TotalData"), "ALLTotalCoin")),
-                  played ? 1234 : 0)
-            << where;
-        EXPECT_EQ(attributeText(child(save.RootElement(), "CLLevel"), "isSelected"),
-                  played ? "true" : "false")
-            << where;
-        EXPECT_EQ(attributeText(child(save.RootElement(), "RWTX")->FirstChildElement()->NextSiblingElement(),
-                                "isHav"),
-                  played ? "true" : "false")
-            << where;
-    }
-};
-
-TEST_F(UnreadableStart, LostPermanentDataIsRebuiltFromThePreviousSaveFile) {
-    for (const BadDocument& bad : badDocuments(shell_testing::permanentTemplate())) {
-        playedBefore(data.file(bad.name));
-        putBad(bad, permanentPath());
-        EXPECT_TRUE(installAndMergeDocuments()) << bad.name;
-        expectValues(true, bad.name);
-        EXPECT_TRUE(isKept(bad, permanentPath() + ".bad")) << bad.name;
-    }
+// Play that leaves 1234 coins, the fourth submarine chosen and the second task done.
+void playSome(savestore::Document& document, bool permanent) {
+    savestore::Element* root = document.RootElement();
+    writeNumber(child(child(root, permanent ? "TotalData" : "TotalSingle"), "ALLTotalCoin"), 1234);
+    setAttributeText(child(root, "CLLevel"), "isSelected", "true");
+    setAttributeText(child(root, permanent ? "TaskData" : "RWTX")->FirstChildElement()->NextSiblingElement(),
+                     "isHav", "true");
 }
-
-TEST_F(UnreadableStart, AnUnreadableSaveFileIsSetAsideAndReinstalled) {
-    for (const BadDocument& bad : badDocuments(shell_testing::saveTemplate())) {
-        playedBefore(data.file(bad.name));
-        putBad(bad, savePath());
-        EXPECT_TRUE(installAndMergeDocuments()) << bad.name;
-        expectValues(true, bad.name);
-        EXPECT_TRUE(isKept(bad, savePath() + ".bad")) << bad.name;
-    }
-}
-
-TEST_F(UnreadableStart, WithBothUnreadableTheTemplateStartsAndEveryBadFileIsKept) {
-    for (const BadDocument& bad : badDocuments(shell_testing::saveTemplate())) {
-        playedBefore(data.file(bad.name));
-        for (const char* suffix : {".bad", ".bad.1"}) {
-            putBad(bad, savePath());
-            putBad(bad, permanentPath());
-            EXPECT_TRUE(installAndMergeDocuments()) << bad.name;
-            expectValues(false, bad.name);
-            EXPECT_TRUE(isKept(bad, savePath() + suffix)) << bad.name << suffix;
-            EXPECT_TRUE(isKept(bad, permanentPath() + suffix)) << bad.name << suffix;
-        }
-        EXPECT_TRUE(isKept(bad, permanentPath() + ".bad")) << bad.name << ": never overwritten";
-    }
-}
-
-// ---------------------------------------------------------------- a damaged save file
 
 // The durable values of a document of the small templates, decoded, under names that are the same
 // in both documents ("ALLTotalCoin", "CLLevel isSelected", "task 1 isHav").
@@ -483,6 +411,78 @@ std::string damaged(std::string text, const std::string& marker, std::size_t off
     return text;
 }
 
+class UnreadableStart : public SaveTest {
+protected:
+    // A start in a folder of its own, then the play, made in both documents and saved as a pair.
+    void playedBefore(const std::string& folder, void (*play)(savestore::Document&, bool) = playSome) {
+        std::filesystem::create_directory(folder);
+        XMLRources = folder;
+        ASSERT_TRUE(installAndMergeDocuments());
+        savestore::Document save, permanent;
+        ASSERT_TRUE(loadDocument(save, savePath()));
+        ASSERT_TRUE(loadDocument(permanent, permanentPath()));
+        play(save, false);
+        play(permanent, true);
+        ASSERT_TRUE(saveBothDocuments(save, permanent));
+    }
+    std::string savePath() const { return getXMLfilePath(kSaveFileName); }
+    std::string permanentPath() const { return getXMLfilePath(kPermanentFileName); }
+    // The values of the play above, or of the template, in both documents.
+    void expectValues(bool played, const std::string& where) {
+        savestore::Document save, permanent;
+        ASSERT_TRUE(loadDocument(save, savePath())) << where;
+        ASSERT_TRUE(loadDocument(permanent, permanentPath())) << where;
+        EXPECT_EQ(readNumber(child(child(save.RootElement(), "TotalSingle"), "ALLTotalCoin")),
+                  played ? 1234 : 0)
+            << where;
+        EXPECT_EQ(readNumber(child(child(permanent.RootElement(), "TotalData"), "ALLTotalCoin")),
+                  played ? 1234 : 0)
+            << where;
+        EXPECT_EQ(attributeText(child(save.RootElement(), "CLLevel"), "isSelected"),
+                  played ? "true" : "false")
+            << where;
+        EXPECT_EQ(attributeText(child(save.RootElement(), "RWTX")->FirstChildElement()->NextSiblingElement(),
+                                "isHav"),
+                  played ? "true" : "false")
+            << where;
+    }
+};
+
+TEST_F(UnreadableStart, LostPermanentDataIsRebuiltFromThePreviousSaveFile) {
+    for (const BadDocument& bad : badDocuments(shell_testing::permanentTemplate())) {
+        playedBefore(data.file(bad.name));
+        putBad(bad, permanentPath());
+        EXPECT_TRUE(installAndMergeDocuments()) << bad.name;
+        expectValues(true, bad.name);
+        EXPECT_TRUE(isKept(bad, permanentPath() + ".bad")) << bad.name;
+    }
+}
+
+TEST_F(UnreadableStart, AnUnreadableSaveFileIsSetAsideAndReinstalled) {
+    for (const BadDocument& bad : badDocuments(shell_testing::saveTemplate())) {
+        playedBefore(data.file(bad.name));
+        putBad(bad, savePath());
+        EXPECT_TRUE(installAndMergeDocuments()) << bad.name;
+        expectValues(true, bad.name);
+        EXPECT_TRUE(isKept(bad, savePath() + ".bad")) << bad.name;
+    }
+}
+
+TEST_F(UnreadableStart, WithBothUnreadableTheTemplateStartsAndEveryBadFileIsKept) {
+    for (const BadDocument& bad : badDocuments(shell_testing::saveTemplate())) {
+        playedBefore(data.file(bad.name));
+        for (const char* suffix : {".bad", ".bad.1"}) {
+            putBad(bad, savePath());
+            putBad(bad, permanentPath());
+            EXPECT_TRUE(installAndMergeDocuments()) << bad.name;
+            expectValues(false, bad.name);
+            EXPECT_TRUE(isKept(bad, savePath() + suffix)) << bad.name << suffix;
+            EXPECT_TRUE(isKept(bad, permanentPath() + suffix)) << bad.name << suffix;
+        }
+        EXPECT_TRUE(isKept(bad, permanentPath() + ".bad")) << bad.name << ": never overwritten";
+    }
+}
+
 // PermanentData.xml lost and one byte of the save file damaged: the save file is set aside as
 // before, and every value that the damage left whole comes back into both documents.
 TEST_F(UnreadableStart, ADamagedSaveFileGivesUpOnlyTheValueItsDamageTouches) {
@@ -505,16 +505,9 @@ TEST_F(UnreadableStart, ADamagedSaveFileGivesUpOnlyTheValueItsDamageTouches) {
     ASSERT_EQ(templateValues, durableValues(permanentTemplate, true));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string folder = data.file(c.name);
-        std::filesystem::create_directory(folder);
-        XMLRources = folder;
-        ASSERT_TRUE(installAndMergeDocuments());
+        playedBefore(data.file(c.name), playEverything);
         savestore::Document save, permanent;
         ASSERT_TRUE(loadDocument(save, savePath()));
-        ASSERT_TRUE(loadDocument(permanent, permanentPath()));
-        playEverything(save, false);
-        playEverything(permanent, true);
-        ASSERT_TRUE(saveBothDocuments(save, permanent));
         auto expected = durableValues(save, false);
         ASSERT_NE(expected, templateValues);
         if (*c.lost) expected[c.lost] = templateValues.at(c.lost);
