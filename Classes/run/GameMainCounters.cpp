@@ -45,7 +45,7 @@ enum class Written {
     Value,         // the counter as it is now
     Sum,           // the counter as loaded plus `plus` (less `minus`): this run's counts, once
     Best,          // raised to `plus` when `plus` reaches it (unsigned)
-    IfBestReached  // set to `plus` and written only when the Best row just before was raised
+    IfBestReached  // set to `plus` when the Best row just before was raised
 };
 
 struct PersistentKey {
@@ -254,8 +254,9 @@ void GameMain::saveFile() {
                 if (bestRaised) k.loadedInto.set(*this, value = k.plus.get(*this));
                 break;
             case Written::IfBestReached:
-                if (!bestRaised) continue;
-                k.loadedInto.set(*this, value = k.plus.get(*this));
+                // Written as loaded otherwise, like every key: a stored value that reads as no
+                // number is not kept for good.
+                if (bestRaised) k.loadedInto.set(*this, value = k.plus.get(*this));
                 break;
         }
         // A lifetime sum that tasks measure holds its value only while a current task uses it.

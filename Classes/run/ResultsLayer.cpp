@@ -144,7 +144,8 @@ void OnceAginLayer::initDialog() {
     if (engine::Sprite* coin =
             addPicture(this, "backGround/OnceAginScene/CurrentJB.png", topLeft, {x, 0.149f * h}, 1))
         x += coin->boundingBox().size.width;
-    addLabel(this, ruvoParseData(text(child(totals, "HighScoreCoin"))), 48, topLeft, {x, 0.154f * h}, 1);
+    addLabel(this, itostring(savestore::readNumber(child(totals, "HighScoreCoin"))), 48, topLeft,
+             {x, 0.154f * h}, 1);
 
     addTaskLines();
 

@@ -81,8 +81,9 @@ void MainScene::clearAllData() {
     loadDocument(*document_, path);
     root_ = document_->RootElement();
     Element* totals = child(root_, "TotalSingle");
-    bestDistanceText_ = ruvoParseData(text(child(totals, "HighScore"))) + "M";
-    bestCoinsText_ = ruvoParseData(text(child(totals, "HighScoreCoin")));
+    // Shown as the numbers they read as, as the run reads them: a damaged value shows as 0.
+    bestDistanceText_ = itostring(readNumber(child(totals, "HighScore"))) + "M";
+    bestCoinsText_ = itostring(readNumber(child(totals, "HighScoreCoin")));
     Element* out = child(root_, "OUT");
     okText_ = text(child(out, "OK"));
     cancelText_ = text(child(out, "CANCLE"));

@@ -43,33 +43,47 @@ const std::vector<DurableAttributes>& durableAttributes() {
     return table;
 }
 
-void copyAttribute(const Element* from, Element* to, const char* name) {
+// Where the values come from: a document read whole, or what could be read of a damaged one, of
+// which only the values that came through whole are taken.
+enum class Source { Whole, Damaged };
+
+// A counter's text: of a damaged document only standard base64 standing alone in its element.
+const char* counterText(const Element* counter, Source source) {
+    const char* value = counter ? counter->GetText() : nullptr;
+    if (!value || source == Source::Whole) return value;
+    const bool alone = counter->FirstChild() == counter->LastChild();
+    return alone && isWholeBase64(value) ? value : nullptr;
+}
+
+void copyAttribute(const Element* from, Element* to, const char* name, Source source) {
     if (!from || !to) return;
-    if (const char* value = from->Attribute(name)) to->SetAttribute(name, value);
+    const char* value = from->Attribute(name);
+    if (value && (source == Source::Whole || isWholeBase64(value))) to->SetAttribute(name, value);
 }
 
 // Copies the durable values between the roots of the two documents, into the save file or back.
-void copyDurableValues(const Element* fromRoot, Element* toRoot, bool intoSave) {
+void copyDurableValues(const Element* fromRoot, Element* toRoot, bool intoSave,
+                       Source source = Source::Whole) {
     for (const DurableList& list : kDurableLists) {
         const Element* from = child(fromRoot, intoSave ? list.permanent : list.save);
         Element* to = child(toRoot, intoSave ? list.save : list.permanent);
         if (!from || !to) continue;
         if (!list.attribute) {
             for (Element* b = to->FirstChildElement(); b; b = b->NextSiblingElement()) {
-                const Element* a = from->FirstChildElement(b->Name());
-                if (a && a->GetText()) setText(b, a->GetText());
+                if (const char* value = counterText(from->FirstChildElement(b->Name()), source))
+                    setText(b, value);
             }
             continue;
         }
         const Element* a = from->FirstChildElement();
         Element* b = to->FirstChildElement();
         for (; a && b; a = a->NextSiblingElement(), b = b->NextSiblingElement())
-            copyAttribute(a, b, list.attribute);
+            copyAttribute(a, b, list.attribute, source);
     }
     for (const DurableAttributes& entry : durableAttributes())
         for (const char* attribute : entry.attributes)
             copyAttribute(child(fromRoot, entry.element.c_str()), child(toRoot, entry.element.c_str()),
-                          attribute);
+                          attribute, source);
 }
 
 // Anything at all under that name, a folder or a pipe included; links are not followed.
@@ -89,20 +103,26 @@ void setAside(const std::string& path) {
         std::fprintf(stderr, "save: %s is unreadable and cannot be set aside\n", path.c_str());
 }
 
-// The PermanentData.xml template carrying the durable values of the previous save file, when
-// that is readable; else the template as it is.
+// The PermanentData.xml template carrying the durable values of the previous save file. A save
+// file that cannot be read is set aside, and what it still holds whole is carried: its damage
+// is marked so that it parses, and only the values the damage left whole are taken.
 std::string rebuiltPermanentData(const std::string& templateBytes) {
     std::string savePath = getXMLfilePath(kSaveFileName);
     if (!exists(savePath)) return templateBytes;
     Document previous;
+    Source source = Source::Whole;
     if (!loadDocument(previous, savePath)) {
+        std::string bytes;
+        const bool regular = readRegularFile(savePath, bytes);
         setAside(savePath);
-        return templateBytes;
+        if (!regular || !parseDocument(previous, markDamagedBytes(bytes))) return templateBytes;
+        source = Source::Damaged;
     }
     Document permanent;
     if (!parseDocument(permanent, templateBytes)) return templateBytes;
-    copyDurableValues(previous.RootElement(), permanent.RootElement(), /*intoSave=*/false);
-    std::fprintf(stderr, "save: %s rebuilt from the values of %s\n", kPermanentFileName, kSaveFileName);
+    copyDurableValues(previous.RootElement(), permanent.RootElement(), /*intoSave=*/false, source);
+    std::fprintf(stderr, "save: %s rebuilt from the %svalues of %s\n", kPermanentFileName,
+                 source == Source::Damaged ? "intact " : "", kSaveFileName);
     return printDocument(permanent);
 }
 

@@ -168,36 +168,67 @@ DocumentTraffic& documentTraffic() {
     return traffic;
 }
 
-bool isValidUtf8(const std::string& bytes) {
+namespace {
+
+// The length of the whole UTF-8 character (not NUL) that starts at `i`; 0 when none does.
+std::size_t wholeCharacterAt(const std::string& bytes, std::size_t i) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
-    for (std::size_t i = 0; i < n;) {
-        unsigned c = p[i];
-        if (c == 0) return false;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length;
-        unsigned codePoint, smallest;
-        if ((c & 0xE0) == 0xC0) {
-            length = 2, codePoint = c & 0x1F, smallest = 0x80;
-        } else if ((c & 0xF0) == 0xE0) {
-            length = 3, codePoint = c & 0x0F, smallest = 0x800;
-        } else if ((c & 0xF8) == 0xF0) {
-            length = 4, codePoint = c & 0x07, smallest = 0x10000;
-        } else {
-            return false;
-        }
-        if (n - i < length) return false;  // the text ends inside the character
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) return false;
-            codePoint = (codePoint << 6) | (p[i + k] & 0x3F);
-        }
-        if (codePoint < smallest || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-            return false;
-        i += length;
+    const unsigned c = p[i];
+    if (c == 0) return 0;
+    if (c < 0x80) return 1;
+    std::size_t length;
+    unsigned codePoint, smallest;
+    if ((c & 0xE0) == 0xC0) {
+        length = 2, codePoint = c & 0x1F, smallest = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+        length = 3, codePoint = c & 0x0F, smallest = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+        length = 4, codePoint = c & 0x07, smallest = 0x10000;
+    } else {
+        return 0;
     }
+    if (n - i < length) return 0;  // the text ends inside the character
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((p[i + k] & 0xC0) != 0x80) return 0;
+        codePoint = (codePoint << 6) | (p[i + k] & 0x3F);
+    }
+    if (codePoint < smallest || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+}  // namespace
+
+bool isValidUtf8(const std::string& bytes) {
+    for (std::size_t i = 0, length; i < bytes.size(); i += length)
+        if ((length = wholeCharacterAt(bytes, i)) == 0) return false;
+    return true;
+}
+
+std::string markDamagedBytes(const std::string& bytes) {
+    std::string marked;
+    marked.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t length = wholeCharacterAt(bytes, i);
+        if (length == 0) {
+            marked += "\xEF\xBF\xBD";  // U+FFFD, the replacement character
+            ++i;
+        } else {
+            marked.append(bytes, i, length);
+            i += length;
+        }
+    }
+    return marked;
+}
+
+bool isWholeBase64(const char* value) {
+    const std::size_t n = value ? std::strlen(value) : 0;
+    if (n == 0 || n % 4 != 0) return false;
+    std::size_t padding = 0;
+    while (padding < 2 && value[n - 1 - padding] == '=') ++padding;
+    for (std::size_t i = 0; i < n - padding; ++i)
+        if (!isBase64Char(static_cast<unsigned char>(value[i]))) return false;
     return true;
 }
 

@@ -52,6 +52,12 @@ DocumentTraffic& documentTraffic();
 
 /// Whether the bytes are well-formed UTF-8 without NUL characters.
 bool isValidUtf8(const std::string& bytes);
+/// The bytes with each one that starts no whole UTF-8 character (NUL included) replaced by U+FFFD:
+/// a damaged file made readable, with the damage in plain sight.
+std::string markDamagedBytes(const std::string& bytes);
+/// Whether the text is standard base64, whole groups of four with "=" only as their padding, as
+/// every stored number and switch is; false for an empty text.
+bool isWholeBase64(const char* value);
 /// Reads a regular file whole. Anything else (missing, a folder, a pipe, a link) is not opened,
 /// so it can neither block nor be followed; false then.
 bool readRegularFile(const std::string& path, std::string& bytes);

@@ -8,13 +8,16 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Director.h"
 #include "engine/core/Ref.h"
 #include "engine/core/RefPtr.h"
+#include "engine/resources/FileUtils.h"
 #include "run/GameMain.h"
 #include "shell/AppDelegate.h"
 #include "shell/Globals.h"
 #include "shell/JavaBridge.h"
 #include "shell/SaveStore.h"
+#include "shell/VisibleRect.h"
 #include "support/Headless.h"
 #include "support/TempDir.h"
 
@@ -101,6 +104,21 @@ protected:
 
     AppDelegate app;
     testing_support::TempDir data;
+};
+
+/// The same over the built package, its pictures and templates, for tests that show screens.
+class PackagedCountersTest : public CountersTest {
+protected:
+    void SetUp() override {
+        CountersTest::SetUp();
+        engine::FileUtils::instance().setPackageRoot(DOVRAKEL_PACKAGE_DIR);
+        VisibleRect::resetForTests();
+    }
+    void TearDown() override {
+        engine::Director::instance().reset();
+        engine::FileUtils::instance().reset();
+        CountersTest::TearDown();
+    }
 };
 
 }  // namespace counters_testing

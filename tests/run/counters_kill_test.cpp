@@ -1,13 +1,10 @@
 // A run killed at any moment while it saves leaves two files that parse, each holding one whole
 // generation of the run's counters, PermanentData.xml never behind the save file.
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <random>
 
 #include "run/CountersFixture.h"
+#include "support/ForkedChild.h"
 
 namespace {
 
@@ -36,22 +33,17 @@ TEST_F(CountersKillTest, AKillDuringTheRunsSavesLeavesWholeGenerations) {
     int furthest = 0;
     for (int round = 0; round < 30; ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round);
-        pid_t saver = fork();
-        ASSERT_GE(saver, 0);
-        if (saver == 0) {
-            // Each save is one generation: two more coins, one more fish hit, one more metre.
-            for (unsigned metres = 0;; ++metres) {
-                run->setXMLjb(0);
-                run->setXMLzsw();
-                run->setXMLspace(metres);
-                run->saveFile();
-            }
-        }
-        usleep(std::uniform_int_distribution<int>(200, 20000)(rng));
-        kill(saver, SIGKILL);
-        int status = 0;
-        waitpid(saver, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the saver stopped by itself";
+        // Each save is one generation: two more coins, one more fish hit, one more metre.
+        ASSERT_NO_FATAL_FAILURE(testing_support::runAndKill(
+            [&] {
+                for (unsigned metres = 0;; ++metres) {
+                    run->setXMLjb(0);
+                    run->setXMLzsw();
+                    run->setXMLspace(metres);
+                    run->saveFile();
+                }
+            },
+            std::uniform_int_distribution<int>(200, 20000)(rng)));
         const int saved = generation(false);
         const int permanent = generation(true);
         ASSERT_FALSE(HasFailure());

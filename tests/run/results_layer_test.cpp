@@ -38,19 +38,8 @@ std::string pictureOf(engine::Node* node) {
     return sprite && sprite->texture() ? sprite->texture()->key() : std::string();
 }
 
-class ResultsTest : public counters_testing::CountersTest {
+class ResultsTest : public counters_testing::PackagedCountersTest {
 protected:
-    void SetUp() override {
-        CountersTest::SetUp();
-        engine::FileUtils::instance().setPackageRoot(DOVRAKEL_PACKAGE_DIR);
-        VisibleRect::resetForTests();
-    }
-    void TearDown() override {
-        Director::instance().reset();
-        engine::FileUtils::instance().reset();
-        CountersTest::TearDown();
-    }
-
     /// A running run scene, as the results layer finds it when a run ends.
     GameMain* startRun() {
         engine::Scene* scene = GameMain::scene();

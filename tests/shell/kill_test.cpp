@@ -1,15 +1,16 @@
 // A process killed at any moment while saving leaves documents that parse and hold either the
 // old or the new values, and the next start keeps the newest value the pair save got to write.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <random>
 
 #include "shell/SaveFixture.h"
 #include "shell/SaveInstall.h"
 #include "shell/SaveStore.h"
+#include "support/ForkedChild.h"
 
 using namespace savestore;
 
@@ -39,17 +40,11 @@ Element* coins(Document& document, bool save) {
     }
 }
 
-// Starts a saver, kills it after a random moment, and returns the two balances it left.
-std::pair<int, int> killSaver(const std::string& savePath, const std::string& permanentPath, bool asPair,
-                              std::mt19937& rng) {
-    pid_t saver = fork();
-    EXPECT_GE(saver, 0);
-    if (saver == 0) saveForever(savePath, permanentPath, asPair);
-    usleep(std::uniform_int_distribution<int>(200, 20000)(rng));
-    kill(saver, SIGKILL);
-    int status = 0;
-    waitpid(saver, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status)) << "the saver stopped by itself";
+// Starts a saver, kills it after a random moment, and gives the two balances it left.
+void killSaver(const std::string& savePath, const std::string& permanentPath, bool asPair, std::mt19937& rng,
+               std::pair<int, int>& left) {
+    ASSERT_NO_FATAL_FAILURE(testing_support::runAndKill([&] { saveForever(savePath, permanentPath, asPair); },
+                                                        std::uniform_int_distribution<int>(200, 20000)(rng)));
     int values[2] = {-1, -1};
     for (int i = 0; i < 2; ++i) {
         Document doc;
@@ -57,7 +52,30 @@ std::pair<int, int> killSaver(const std::string& savePath, const std::string& pe
         EXPECT_TRUE(loadDocument(doc, path)) << path;
         values[i] = readNumber(coins(doc, i == 0));
     }
-    return {values[0], values[1]};
+    left = {values[0], values[1]};
+}
+
+// Calls that stand in for the system's: fork fails, and any signal is only counted.
+int signalsSent = 0;
+testing_support::ProcessCalls failingFork() {
+    return {[]() -> pid_t {
+                errno = EAGAIN;
+                return -1;
+            },
+            [](pid_t, int) {
+                ++signalsSent;
+                return 0;
+            },
+            [](pid_t, int*, int) -> pid_t {
+                errno = ECHILD;
+                return -1;
+            }};
+}
+
+TEST(KilledSaver, AFailedForkStopsTheTestBeforeAnythingIsSignalled) {
+    signalsSent = 0;
+    EXPECT_FATAL_FAILURE(testing_support::runAndKill([] {}, 0, failingFork()), "fork failed");
+    EXPECT_EQ(signalsSent, 0);
 }
 
 TEST_F(KillTest, EveryFileLeftBehindParsesWithAWholeValue) {
@@ -66,8 +84,10 @@ TEST_F(KillTest, EveryFileLeftBehindParsesWithAWholeValue) {
     std::mt19937 rng(12345);
     int last = 0;
     for (int round = 0; round < 40; ++round) {
-        auto [save, permanent] = killSaver(savePath(), permanentPath(), false, rng);
+        std::pair<int, int> left;
+        killSaver(savePath(), permanentPath(), false, rng, left);
         ASSERT_FALSE(HasFailure()) << "round " << round;
+        auto [save, permanent] = left;
         EXPECT_GE(save, last) << "a value went back";
         EXPECT_GE(permanent, last) << "a value went back";
         last = permanent;
@@ -82,8 +102,10 @@ TEST_F(KillTest, AStartAfterAKilledPairSaveKeepsTheNewestValue) {
     std::mt19937 rng(54321);
     int last = 0;
     for (int round = 0; round < 40; ++round) {
-        auto [save, permanent] = killSaver(savePath(), permanentPath(), true, rng);
+        std::pair<int, int> left;
+        killSaver(savePath(), permanentPath(), true, rng, left);
         ASSERT_FALSE(HasFailure()) << "round " << round;
+        auto [save, permanent] = left;
         EXPECT_GE(permanent, save) << "round " << round;
         EXPECT_GE(save, last) << "round " << round;
         ASSERT_TRUE(installAndMergeDocuments());

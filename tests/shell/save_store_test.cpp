@@ -6,6 +6,7 @@
 #include <climits>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "shell/Globals.h"
 #include "shell/SaveFixture.h"
@@ -331,25 +332,97 @@ bool isKept(const BadDocument& bad, const std::string& path) {
     return S_ISREG(info.st_mode) && readFile(path) == bad.bytes;
 }
 
+// Play that leaves 1234 coins, the fourth submarine chosen and the second task done.
+void playSome(savestore::Document& document, bool permanent) {
+    savestore::Element* root = document.RootElement();
+    writeNumber(child(child(root, permanent ? "TotalData" : "TotalSingle"), "ALLTotalCoin"), 1234);
+    setAttributeText(child(root, "CLLevel"), "isSelected", "true");
+    setAttributeText(child(root, permanent ? "TaskData" : "RWTX")->FirstChildElement()->NextSiblingElement(),
+                     "isHav", "true");
+}
+
+// The durable values of a document of the small templates, decoded, under names that are the same
+// in both documents ("ALLTotalCoin", "CLLevel isSelected", "task 1 isHav").
+std::map<std::string, std::string> durableValues(const savestore::Document& document, bool permanent) {
+    const savestore::Element* root = document.RootElement();
+    std::map<std::string, std::string> values;
+    for (const char* counter : {"c0", "c1", "c2", "ALLTotalCoin", "AllTotalSMKS"})
+        values[counter] =
+            ruvoParseData(text(child(child(root, permanent ? "TotalData" : "TotalSingle"), counter)));
+    const std::pair<const char*, std::vector<const char*>> attributes[] = {
+        {"PTLevel", {"isSelected", "isUsed", "Totallevle", "sefLevel", "isFist"}},
+        {"FYLevel", {"isSelected", "isUsed", "Totallevle", "sefLevel", "isFist"}},
+        {"HJLevel", {"isSelected", "isUsed", "Totallevle", "sefLevel", "isFist"}},
+        {"CLLevel", {"isSelected", "isUsed", "Totallevle", "sefLevel", "isFist"}},
+        {"FHLevel", {"isSelected", "isUsed", "Totallevle", "sefLevel", "isFist"}},
+        {"SZLevel", {"isSelected", "isUsed", "Totallevle", "sefLevel", "isFist"}},
+        {"NLCLevel", {"isUsed", "sefLevel"}},
+        {"XYXLevel", {"sefLevel"}},
+        {"SCFLevel", {"sefLevel"}}};
+    for (const auto& [element, names] : attributes)
+        for (const char* name : names)
+            values[std::string(element) + " " + name] = attributeText(child(root, element), name);
+    const struct {
+        const char *save, *permanent, *entry, *attribute;
+    } lists[] = {{"RWTX", "TaskData", "task", "isHav"}, {"CJTX", "AchieveData", "achievement", "isHaved"}};
+    for (const auto& list : lists) {
+        int position = 0;
+        for (const savestore::Element* e =
+                 child(root, permanent ? list.permanent : list.save)->FirstChildElement();
+             e; e = e->NextSiblingElement())
+            values[std::string(list.entry) + " " + std::to_string(position++) + " " + list.attribute] =
+                attributeText(e, list.attribute);
+    }
+    return values;
+}
+
+// Play that changes every durable value of the small templates, the same in both documents.
+void playEverything(savestore::Document& document, bool permanent) {
+    savestore::Element* root = document.RootElement();
+    int value = 100;
+    for (const char* counter : {"c0", "c1", "c2", "ALLTotalCoin", "AllTotalSMKS"})
+        writeNumber(child(child(root, permanent ? "TotalData" : "TotalSingle"), counter), value++);
+    const char* ships[] = {"PTLevel", "FYLevel", "HJLevel", "CLLevel", "FHLevel", "SZLevel"};
+    for (int i = 0; i < 6; ++i) {
+        savestore::Element* ship = child(root, ships[i]);
+        setAttributeText(ship, "isSelected", i == 3 ? "true" : "false");
+        setAttributeText(ship, "isUsed", i % 2 == 1 || i == 0 ? "true" : "false");
+        setAttributeNumber(ship, "Totallevle", 20 + i);
+        setAttributeNumber(ship, "sefLevel", 1 + i % 5);
+        setAttributeNumber(ship, "isFist", i % 2);
+    }
+    setAttributeText(child(root, "NLCLevel"), "isUsed", "true");
+    setAttributeNumber(child(root, "NLCLevel"), "sefLevel", 2);
+    setAttributeNumber(child(root, "XYXLevel"), "sefLevel", 4);
+    setAttributeNumber(child(root, "SCFLevel"), "sefLevel", 5);
+    savestore::Element* task = child(root, permanent ? "TaskData" : "RWTX")->FirstChildElement();
+    for (int i = 0; task; ++i, task = task->NextSiblingElement())
+        setAttributeText(task, "isHav", i == 1 || i == 3 ? "true" : "false");
+    savestore::Element* achievement = child(root, permanent ? "AchieveData" : "CJTX")->FirstChildElement();
+    for (int i = 0; achievement; ++i, achievement = achievement->NextSiblingElement())
+        setAttributeText(achievement, "isHaved", i == 2 ? "true" : "false");
+}
+
+// The byte `offset` bytes after the first `marker` in the text becomes `bad`.
+std::string damaged(std::string text, const std::string& marker, std::size_t offset, char bad) {
+    const std::size_t at = text.find(marker);
+    if (at == std::string::npos) return "";  // fails the test below: the file would parse
+    text[at + offset] = bad;
+    return text;
+}
+
 class UnreadableStart : public SaveTest {
 protected:
-    // A start, then play that leaves 1234 coins, the fourth submarine chosen and the second task done.
-    void playedBefore(const std::string& folder) {
+    // A start in a folder of its own, then the play, made in both documents and saved as a pair.
+    void playedBefore(const std::string& folder, void (*play)(savestore::Document&, bool) = playSome) {
         std::filesystem::create_directory(folder);
         XMLRources = folder;
         ASSERT_TRUE(installAndMergeDocuments());
         savestore::Document save, permanent;
         ASSERT_TRUE(loadDocument(save, savePath()));
         ASSERT_TRUE(loadDocument(permanent, permanentPath()));
-        writeNumber(child(child(save.RootElement(), "TotalSingle"), "ALLTotalCoin"), 1234);
-        writeNumber(child(child(permanent.RootElement(), "TotalData"), "ALLTotalCoin"), 1234);
-        for (savestore::Document* d : {&save, &permanent})
-            setAttributeText(child(d->RootElement(), "CLLevel"), "isSelected", "true");
-        setAttributeText(child(save.RootElement(), "RWTX")->FirstChildElement()->NextSiblingElement(),
-                         "isHav", "true");
-        setAttributeText(
-            child(permanent.RootElement(), "TaskData")->FirstChildElement()->NextSiblingElement(), "isHav",
-            "true");
+        play(save, false);
+        play(permanent, true);
         ASSERT_TRUE(saveBothDocuments(save, permanent));
     }
     std::string savePath() const { return getXMLfilePath(kSaveFileName); }
@@ -407,6 +480,51 @@ TEST_F(UnreadableStart, WithBothUnreadableTheTemplateStartsAndEveryBadFileIsKept
             EXPECT_TRUE(isKept(bad, permanentPath() + suffix)) << bad.name << suffix;
         }
         EXPECT_TRUE(isKept(bad, permanentPath() + ".bad")) << bad.name << ": never overwritten";
+    }
+}
+
+// PermanentData.xml lost and one byte of the save file damaged: the save file is set aside as
+// before, and every value that the damage left whole comes back into both documents.
+TEST_F(UnreadableStart, ADamagedSaveFileGivesUpOnlyTheValueItsDamageTouches) {
+    const struct {
+        const char* name;
+        std::string marker;
+        std::size_t offset;
+        char bad;
+        const char* lost;  // the value that falls back to the template's; "" none
+    } cases[] = {{"inACaption", "再来", 0, '\xff', ""},
+                 {"inATaskText", "<taskString>", 12, '\x80', ""},
+                 {"nulInALabel", "achievement", 3, '\0', ""},
+                 {"inACounter", "<ALLTotalCoin>", 15, '\xff', "ALLTotalCoin"},
+                 {"inAShipAttribute", "<CLLevel isSelected=\"", 22, '\xc3', "CLLevel isSelected"},
+                 {"inATaskFlag", "isHav=\"dHJ1ZQ==", 8, '\xfe', "task 1 isHav"}};
+    savestore::Document saveTemplate, permanentTemplate;
+    ASSERT_TRUE(parseDocument(saveTemplate, shell_testing::saveTemplate()));
+    ASSERT_TRUE(parseDocument(permanentTemplate, shell_testing::permanentTemplate()));
+    const auto templateValues = durableValues(saveTemplate, false);
+    ASSERT_EQ(templateValues, durableValues(permanentTemplate, true));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        playedBefore(data.file(c.name), playEverything);
+        savestore::Document save, permanent;
+        ASSERT_TRUE(loadDocument(save, savePath()));
+        auto expected = durableValues(save, false);
+        ASSERT_NE(expected, templateValues);
+        if (*c.lost) expected[c.lost] = templateValues.at(c.lost);
+
+        const std::string bytes = damaged(readFile(savePath()), c.marker, c.offset, c.bad);
+        writeFile(savePath(), bytes);
+        ASSERT_FALSE(loadDocument(save, savePath())) << "the damage makes the file unreadable";
+        std::filesystem::remove(permanentPath());
+        ASSERT_TRUE(installAndMergeDocuments());
+
+        EXPECT_EQ(readFile(savePath() + ".bad"), bytes) << "the damaged file is kept";
+        ASSERT_TRUE(loadDocument(save, savePath()));
+        ASSERT_TRUE(loadDocument(permanent, permanentPath()));
+        EXPECT_EQ(durableValues(save, false), expected);
+        EXPECT_EQ(durableValues(permanent, true), expected);
+        EXPECT_EQ(text(child(child(save.RootElement(), "ONCEAGINSCENE"), "MORE")), "再来")
+            << "the captions are the template's";
     }
 }
 

@@ -25,19 +25,8 @@ namespace settlement_testing {
 
 using counters_testing::Task;
 
-class SettlementTest : public counters_testing::CountersTest {
+class SettlementTest : public counters_testing::PackagedCountersTest {
 protected:
-    void SetUp() override {
-        CountersTest::SetUp();
-        engine::FileUtils::instance().setPackageRoot(DOVRAKEL_PACKAGE_DIR);
-        VisibleRect::resetForTests();
-    }
-    void TearDown() override {
-        engine::Director::instance().reset();
-        engine::FileUtils::instance().reset();
-        CountersTest::TearDown();
-    }
-
     /// Both files as the package ships them.
     void installTemplates() {
         for (const char* name : {kSaveFileName, kPermanentFileName})
