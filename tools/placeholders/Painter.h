@@ -52,7 +52,7 @@ std::vector<Placement> packFrames(const std::vector<Picture>& frames, int paddin
 /// Writes the surface as PNG, creating the folders on the way. False with a reason in `error`.
 bool savePng(SDL_Surface* surface, const std::string& path, std::string& error);
 
-/// The caption a picture shows: its file name without folder or extension.
+/// The name a picture may show: its file name without folder or extension.
 std::string captionFor(const std::string& name);
 
 }  // namespace placeholders

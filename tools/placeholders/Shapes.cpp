@@ -155,6 +155,17 @@ void glow(Canvas& c, const Look& l) {
         l.more[0], l.x, l.y, l.x + l.w, l.y + l.h);
 }
 
+// A flash: light as even as it can be over most of its middle, falling off towards the edge, so a
+// flash scaled past the screen's size covers it evenly.
+void flash(Canvas& c, const Look& l) {
+    c.shade(
+        [&](Vec p) {
+            const float r = std::min(1.0f, radial(l, p)), r4 = r * r * r * r;
+            return (1 - r4) * (1 - r4);
+        },
+        l.main, l.x, l.y, l.x + l.w, l.y + l.h);
+}
+
 // A soft ring of light around a faint inside; its strength turns round it, so a spinning ring
 // shows its spin, and `step` widens it (the frames of a pulse).
 void ring(Canvas& c, const Look& l) {
@@ -208,12 +219,12 @@ void hint(Canvas& c, const Look& l) {
     roundRect(c, l, 0, l.h * 0.3f, l.main);
 }
 
-// The submarine of an outline drawn as a line (its hull, rudder and sail as one), fitted into the
-// lower part of the box: the submarine a card stands for.
+// The submarine of an outline drawn as a line (its hull and sail as one, and its portholes),
+// fitted into the lower part of the box: the submarine a card stands for.
 void silhouette(Canvas& c, const Look& l, Colour ink) {
     const HullParts parts = hullParts(l.outline);
     float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
-    for (const auto* part : {&parts.body, &parts.rudder, &parts.sail})
+    for (const auto* part : {&parts.body, &parts.sail})
         for (Point p : *part) {
             minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
             minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
@@ -227,22 +238,26 @@ void silhouette(Canvas& c, const Look& l, Colour ink) {
                 {centre.x + (p.x - (minX + maxX) / 2) * scale, centre.y - (p.y - (minY + maxY) / 2) * scale});
         return points;
     };
-    const std::vector<Vec> body = fitted(parts.body), rudder = fitted(parts.rudder),
-                           sail = fitted(parts.sail);
+    const std::vector<Vec> body = fitted(parts.body), sail = fitted(parts.sail);
     const float width = std::max(1.0f, l.shorter() / 45);
     c.fill(
         [&](Vec p) {
-            const float d =
-                std::min({polygonDistance(p, body), polygonDistance(p, rudder), polygonDistance(p, sail)});
-            return std::fabs(d) - width;
+            return std::fabs(std::min(polygonDistance(p, body), polygonDistance(p, sail))) - width;
         },
         ink, l.x, l.y, l.x + l.w, l.y + l.h);
+    // Its portholes, as the hull's picture has them.
+    const float window = 0.1f * (maxY - minY) * scale;
+    for (float u : {0.06f, 0.2f, 0.34f}) {
+        const Vec at{centre.x + (u * (maxX - minX) - (minX + maxX) / 2) * scale, centre.y};
+        c.fill([&](Vec p) { return std::fabs(ellipseDistance(p, at, window, window)) - width / 2; }, ink, l.x,
+               l.y, l.x + l.w, l.y + l.h);
+    }
 }
 
 const std::vector<ShapeDrawer> kWidgetShapes = {
-    {"rect", rect},   {"circle", circle}, {"frame", frame}, {"button", button}, {"pressed", pressed},
-    {"panel", panel}, {"disc", disc},     {"coin", coin},   {"bar", bar},       {"glow", glow},
-    {"ring", ring},   {"bubble", bubble}, {"beam", beam},   {"hint", hint},
+    {"rect", rect},   {"circle", circle}, {"frame", frame},   {"button", button}, {"pressed", pressed},
+    {"panel", panel}, {"disc", disc},     {"coin", coin},     {"bar", bar},       {"glow", glow},
+    {"flash", flash}, {"ring", ring},     {"bubble", bubble}, {"beam", beam},     {"hint", hint},
 };
 
 const ShapeDrawer* drawerFor(const std::string& word) {

@@ -413,7 +413,7 @@ HullParts hullParts(const std::vector<Point>& outline) {
     HullParts parts;
     parts.body = outline;
     // The rudder stands on the stern's middle; the sail on the forward back, its front upright.
-    const float rudderTop = maxY + 0.22f * tall, sailTop = maxY + 0.18f * tall,
+    const float rudderTop = maxY + 0.15f * tall, sailTop = maxY + 0.15f * tall,
                 sailFoot = maxY - 0.45f * tall;
     parts.rudder = {{minX - 1, (minY + maxY) / 2},
                     {minX + 0.36f * length, (minY + maxY) / 2},
