@@ -223,12 +223,10 @@ void hint(Canvas& c, const Look& l) {
 // fitted into the lower part of the box: the submarine a card stands for.
 void silhouette(Canvas& c, const Look& l, Colour ink) {
     const HullParts parts = hullParts(l.outline);
-    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
-    for (const auto* part : {&parts.body, &parts.sail})
-        for (Point p : *part) {
-            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
-            minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
-        }
+    Bounds box;
+    box.add(parts.body);
+    box.add(parts.sail);
+    const auto [minX, maxX, minY, maxY] = box;
     const float scale = std::min(l.w * 0.8f / (maxX - minX), l.h * 0.34f / (maxY - minY));
     const Vec centre = l.at(0.5f, 0.72f);
     auto fitted = [&](const std::vector<Point>& part) {
@@ -296,6 +294,13 @@ void drawShape(Canvas& canvas, const std::string& shape, const Look& look) {
     const Vec centre = withOutline ? look.at(0.5f, 0.28f) : look.at(0.5f, 0.5f);
     const float size = look.shorter() * (withOutline ? 0.34f : 0.58f);
     drawSymbol(canvas, look.symbol, centre, size, ink, accent, look.step);
+}
+
+void Bounds::add(const std::vector<Point>& points) {
+    for (Point p : points) {
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
 }
 
 float noise(int a, int b) {

@@ -51,6 +51,12 @@ void drawShape(Canvas& canvas, const std::string& shape, const Look& look);
 void drawSymbol(Canvas& canvas, const std::string& symbol, Vec centre, float size, Colour ink, Colour accent,
                 int step);
 
+/// The smallest box around the points.
+struct Bounds {
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+    void add(const std::vector<Point>& points);
+};
+
 /// A submarine's parts, in pixels from the picture's centre (y up): the body's outline, the rudder
 /// at the stern and the sail towards the bow, both rising above the body.
 struct HullParts {

@@ -64,11 +64,9 @@ void drawHull(Canvas& c, const Look& l, bool wrecked) {
     };
     const HullParts parts = hullParts(l.outline);
     const std::vector<Vec> body = inPicture(parts.body);
-    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
-    for (Point p : l.outline) {
-        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
-    }
+    Bounds box;
+    box.add(l.outline);
+    const auto [minX, maxX, minY, maxY] = box;
     const float tall = maxY - minY;
     const Colour rim = l.colour(0, darker(l.main, 0.55f)), glass = l.colour(1, Colour{200, 236, 255, 255});
     const float line = std::max(1.5f, l.h / 28);
@@ -404,11 +402,9 @@ void log(Canvas& c, const Look& l) {
 }  // namespace
 
 HullParts hullParts(const std::vector<Point>& outline) {
-    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
-    for (Point p : outline) {
-        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
-    }
+    Bounds box;
+    box.add(outline);
+    const auto [minX, maxX, minY, maxY] = box;
     const float length = maxX - minX, tall = maxY - minY, mid = (minX + maxX) / 2;
     HullParts parts;
     parts.body = outline;
