@@ -1,12 +1,15 @@
 // The placeholder generator run as a program: pictures of the manifest's size, a sheet the sprite
 // frame cache reads, a particle file, a tone the sound loader takes, resources copied as they are,
-// and a bad manifest line refused with its number.
+// names written only where a line asks, the same bytes from the same manifest, and a bad manifest
+// line refused with its number.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -156,6 +159,112 @@ TEST_F(Placeholders, OtherResourcesAreCopiedAsTheyAre) {
     EXPECT_FALSE(testing_support::fileExists(out() + "/manifest.txt"));
 }
 
+// Every shape of the table draws at its size, with its options; none writes the picture's name
+// unless the line asks for it.
+TEST_F(Placeholders, EveryShapeDrawsAtItsSizeWithoutItsName) {
+    const std::vector<std::string> lines = {
+        "outline boat 30,5 -30,5 -30,-10 30,-10",
+        "picture s/rect.png 90 40 #336699",
+        "picture s/button.png 90 40 #336699 button symbol=pause",
+        "picture s/pressed.png 90 40 #336699 pressed #112233",
+        "picture s/panel.png 90 40 #336699 panel",
+        "picture s/disc.png 40 40 #336699 disc symbol=music-off ink=#000000",
+        "picture s/coin.png 40 40 #ffd700 coin step=3 at=0,0,20,20",
+        "picture s/bar.png 90 20 #40c070 bar",
+        "picture s/glow.png 40 40 #ffffffa0 glow #ffff00",
+        "picture s/ring.png 40 40 #60c0ff80 ring step=2",
+        "picture s/bubble.png 16 16 #c0e8ffc0 bubble",
+        "picture s/beam.png 200 30 #ff3030 beam #ffa0a0",
+        "picture s/hint.png 90 40 #ffffff40 hint symbol=tap step=1",
+        "picture s/hull.png 90 40 #e0b020 hull outline=boat",
+        "picture s/wreck.png 90 40 #906010 wreck outline=boat",
+        "picture s/card.png 60 70 #4080e0 frame outline=boat symbol=lock",
+        "picture s/pole.png 20 100 #8a8a8a pole step=1",
+        "picture s/sign.png 16 56 #ffd020 sign",
+        "picture s/torpedo.png 120 30 #50606c torpedo #c04848 step=2",
+        "picture s/emitter.png 72 48 #ff7070 emitter",
+        "picture s/fish.png 90 40 #d06040 fish",
+        "picture s/swordfish.png 90 40 #6f8fbf swordfish step=4",
+        "picture s/shark.png 90 40 #708090 shark",
+        "picture s/jellyfish.png 40 60 #e080d0c0 jellyfish",
+        "picture s/coral.png 60 80 #5c4a52 coral step=5",
+        "picture s/sand.png 200 40 #c8b070 sand",
+        "picture s/rays.png 100 60 #5a90c060 rays",
+        "picture s/chest.png 60 40 #a0682c chest",
+        "picture s/gem.png 40 50 #60f0e0 gem",
+        "picture s/ingot.png 60 30 #7e6c3c ingot",
+        "picture s/log.png 90 20 #5a4632 log",
+        "picture s/strip.png 120 40 #e0e0f0 frame cells=1,2,3",
+    };
+    std::string manifest;
+    for (const std::string& line : lines) manifest += line + "\n";
+    ProgramRun run = generate(manifest);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        std::istringstream words(lines[i]);
+        std::string kind, name;
+        int w = 0, h = 0;
+        words >> kind >> name >> w >> h;
+        SCOPED_TRACE(name);
+        engine::Image image;
+        ASSERT_TRUE(image.initWithImageFile(name));
+        EXPECT_EQ(image.width(), w);
+        EXPECT_EQ(image.height(), h);
+        int seen = 0;
+        for (std::size_t p = 3; p < image.pixels().size(); p += 4) seen += image.pixels()[p] > 0;
+        EXPECT_GT(seen, w * h / 20) << "the shape is drawn";
+    }
+    engine::Image plain;
+    ASSERT_TRUE(plain.initWithImageFile("s/rect.png"));
+    for (std::size_t p = 0; p < plain.pixels().size(); p += 4)
+        ASSERT_EQ(std::vector<int>(plain.pixels().begin() + p, plain.pixels().begin() + p + 4),
+                  (std::vector<int>{0x33, 0x66, 0x99, 255}))
+            << "a rect without a name is its colour alone";
+}
+
+// A name asked for in the corner stays in the lower right quarter; across the middle, it is there.
+TEST_F(Placeholders, ANameIsWrittenOnlyWhereItsLineSays) {
+    ProgramRun run = generate(
+        "picture corner.png 200 80 #336699 name=corner\n"
+        "picture middle.png 200 80 #336699 name=middle\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    auto written = [](const std::string& name, int x0, int y0, int x1, int y1) {
+        engine::Image image;
+        EXPECT_TRUE(image.initWithImageFile(name));
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const std::uint8_t* p =
+                    &image.pixels()[(static_cast<std::size_t>(y) * image.width() + x) * 4];
+                count += !(p[0] == 0x33 && p[1] == 0x66 && p[2] == 0x99);
+            }
+        return count;
+    };
+    EXPECT_GT(written("corner.png", 100, 40, 200, 80), 20);
+    EXPECT_EQ(written("corner.png", 0, 0, 200, 40) + written("corner.png", 0, 40, 100, 80), 0);
+    EXPECT_GT(written("middle.png", 50, 20, 150, 60), 50);
+}
+
+// The build is reproducible: the game's manifest drawn twice gives the same bytes in every file.
+TEST_F(Placeholders, TheSameManifestDrawsTheSameBytes) {
+    for (const char* out : {"first", "second"}) {
+        ProgramRun run = runProgram(DOVRAKEL_PLACEHOLDERS_EXE,
+                                    {"--manifest", DOVRAKEL_MANIFEST, "--out", dir_.file(out)}, dir_.path());
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+    }
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.file("first"))) {
+        if (!entry.is_regular_file()) continue;
+        ++files;
+        const std::string second =
+            dir_.file("second") + "/" + std::filesystem::relative(entry.path(), dir_.file("first")).string();
+        ASSERT_TRUE(testing_support::fileExists(second)) << second;
+        EXPECT_TRUE(testing_support::readFile(entry.path().string()) == testing_support::readFile(second))
+            << entry.path();
+    }
+    EXPECT_GT(files, 100);
+}
+
 struct BadManifest {
     std::string line;
     std::string reason;
@@ -193,7 +302,12 @@ INSTANTIATE_TEST_SUITE_P(
                     BadManifest{"frame f.png 4 4 #ffffff", "must follow a sheet"},
                     BadManifest{"sheet s/s.plist t.png", "in the plist's folder"},
                     BadManifest{"particle p.plist sped=3", "unknown particle key 'sped'"},
-                    BadManifest{"sound s.wav loud", "pitch 'loud'"}));
+                    BadManifest{"sound s.wav loud", "pitch 'loud'"},
+                    BadManifest{"picture b.png 4 4 #ffffff disc symbol=flag", "symbol 'flag'"},
+                    BadManifest{"picture b.png 4 4 #ffffff rect size=3", "unknown key 'size'"},
+                    BadManifest{"picture b.png 4 4 #ffffff hull outline=boat", "outline 'boat' is not named"},
+                    BadManifest{"picture b.png 4 4 #ffffff rect at=1,2", "at '1,2'"},
+                    BadManifest{"outline boat 1,2 3,4 5", "point '5' is not X,Y"}));
 
 TEST(PlaceholdersManifest, ASheetWithoutFramesIsRefused) {
     TempDir dir;

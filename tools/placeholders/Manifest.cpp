@@ -5,6 +5,8 @@
 #include <set>
 #include <sstream>
 
+#include "Shapes.h"
+
 namespace placeholders {
 
 namespace {
@@ -46,13 +48,16 @@ bool parseColour(const std::string& text, Colour& colour) {
     return true;
 }
 
-bool parseShape(const std::string& text, Shape& shape) {
-    static const std::map<std::string, Shape> shapes = {
-        {"rect", Shape::Rect}, {"circle", Shape::Circle}, {"frame", Shape::Frame}};
-    auto it = shapes.find(text);
-    if (it == shapes.end()) return false;
-    shape = it->second;
-    return true;
+// "X,Y" numbers.
+bool parseNumbers(const std::string& text, std::vector<float>& numbers) {
+    numbers.clear();
+    std::istringstream in(text);
+    for (std::string part; std::getline(in, part, ',');) {
+        double value;
+        if (!parseDouble(part, value)) return false;
+        numbers.push_back(static_cast<float>(value));
+    }
+    return !numbers.empty() && !text.empty() && text.back() != ',';
 }
 
 // Package names stay inside the package: relative, no "..", no empty components.
@@ -90,17 +95,89 @@ struct Parser {
         return true;
     }
 
-    // NAME WIDTH HEIGHT COLOUR [SHAPE], from words[1].
+    // NAME WIDTH HEIGHT COLOUR [SHAPE] [COLOUR ...] [KEY=VALUE ...], from words[1].
     bool picture(const std::vector<std::string>& w, Picture& p) {
-        if (w.size() != 5 && w.size() != 6)
-            return fail("expected: " + w[0] + " NAME WIDTH HEIGHT COLOUR [SHAPE]");
+        if (w.size() < 5)
+            return fail("expected: " + w[0] +
+                        " NAME WIDTH HEIGHT COLOUR [SHAPE] [COLOUR ...] [KEY=VALUE ...]");
         p.name = w[1];
         if (!parseInt(w[2], p.width) || !parseInt(w[3], p.height) || p.width <= 0 || p.height <= 0 ||
             p.width > 4096 || p.height > 4096)
             return fail("size '" + w[2] + " " + w[3] + "' is not two whole numbers from 1 to 4096");
         if (!parseColour(w[4], p.colour)) return fail("colour '" + w[4] + "' is not #rrggbb or #rrggbbaa");
-        if (w.size() == 6 && !parseShape(w[5], p.shape))
-            return fail("shape '" + w[5] + "' is not rect, circle or frame");
+        std::size_t i = 5;
+        if (i < w.size() && w[i][0] != '#' && w[i].find('=') == std::string::npos) {
+            if (!isShape(w[i])) return fail("shape '" + w[i] + "' is not one of: " + shapeWords());
+            p.shape = w[i++];
+        }
+        for (; i < w.size(); ++i) {
+            Colour c;
+            if (w[i][0] == '#') {
+                if (!parseColour(w[i], c)) return fail("colour '" + w[i] + "' is not #rrggbb or #rrggbbaa");
+                p.colours.push_back(c);
+            } else if (!option(w[i], p)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // KEY=VALUE of a picture.
+    bool option(const std::string& word, Picture& p) {
+        std::size_t eq = word.find('=');
+        if (eq == std::string::npos || eq == 0 || eq + 1 == word.size())
+            return fail("'" + word + "' is not a colour or KEY=VALUE");
+        const std::string key = word.substr(0, eq), value = word.substr(eq + 1);
+        std::vector<float> numbers;
+        if (key == "name") {
+            static const std::map<std::string, NamePlace> places = {
+                {"none", NamePlace::None}, {"corner", NamePlace::Corner}, {"middle", NamePlace::Middle}};
+            auto it = places.find(value);
+            if (it == places.end()) return fail("name '" + value + "' is not none, corner or middle");
+            p.namePlace = it->second;
+        } else if (key == "symbol") {
+            if (!isSymbol(value)) return fail("symbol '" + value + "' is not one of: " + symbolWords());
+            p.symbol = value;
+        } else if (key == "ink") {
+            Colour c;
+            if (!parseColour(value, c)) return fail("ink '" + value + "' is not #rrggbb or #rrggbbaa");
+            p.ink = c;
+        } else if (key == "cells") {
+            std::istringstream in(value);
+            for (std::string text; std::getline(in, text, ',');) p.cells.push_back(text);
+        } else if (key == "step") {
+            if (!parseInt(value, p.step) || p.step < 0)
+                return fail("step '" + value + "' is not a whole number");
+        } else if (key == "outline") {
+            auto it = std::find_if(out.outlines.begin(), out.outlines.end(),
+                                   [&](const Outline& o) { return o.name == value; });
+            if (it == out.outlines.end())
+                return fail("outline '" + value + "' is not named by an earlier line");
+            p.outline = it->points;
+        } else if (key == "at") {
+            if (!parseNumbers(value, numbers) || numbers.size() != 4 || numbers[2] <= 0 || numbers[3] <= 0)
+                return fail("at '" + value + "' is not X,Y,WIDTH,HEIGHT");
+            p.area = {static_cast<int>(numbers[0]), static_cast<int>(numbers[1]),
+                      static_cast<int>(numbers[2]), static_cast<int>(numbers[3])};
+        } else {
+            return fail("unknown key '" + key + "' (name, symbol, ink, cells, step, outline or at)");
+        }
+        return true;
+    }
+
+    // NAME X,Y X,Y X,Y ...
+    bool outline(const std::vector<std::string>& w) {
+        if (w.size() < 5) return fail("expected: outline NAME X,Y X,Y X,Y ...");
+        Outline o{w[1], {}};
+        for (std::size_t i = 2; i < w.size(); ++i) {
+            std::vector<float> numbers;
+            if (!parseNumbers(w[i], numbers) || numbers.size() != 2)
+                return fail("point '" + w[i] + "' is not X,Y");
+            o.points.push_back({numbers[0], numbers[1]});
+        }
+        for (const Outline& known : out.outlines)
+            if (known.name == o.name) return fail("outline '" + o.name + "' is named twice");
+        out.outlines.push_back(o);
         return true;
     }
 
@@ -121,6 +198,7 @@ struct Parser {
             out.pictures.push_back(p);
             return true;
         }
+        if (kind == "outline") return outline(w);
         if (kind == "sheet") {
             if (w.size() != 3) return fail("expected: sheet PLIST PNG");
             if (!claimFile(w[1]) || !claimFile(w[2])) return false;
@@ -161,7 +239,7 @@ struct Parser {
             out.sounds.push_back(s);
             return true;
         }
-        return fail("unknown entry '" + kind + "' (picture, sheet, frame, particle or sound)");
+        return fail("unknown entry '" + kind + "' (picture, sheet, frame, particle, sound or outline)");
     }
 
     // KEY=VALUE; startColor/finishColor (and their Variance) take a colour for their four keys.

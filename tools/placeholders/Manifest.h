@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,15 +14,34 @@ struct Colour {
     std::uint8_t r = 255, g = 255, b = 255, a = 255;
 };
 
-enum class Shape { Rect, Circle, Frame };
+/// Where a picture carries its own name: nowhere, small in its lower right corner, or across its
+/// middle (only where the game draws nothing over it).
+enum class NamePlace { None, Corner, Middle };
+
+struct Point {
+    float x = 0, y = 0;
+};
+
+/// A part of a picture in pixels, from its top-left corner.
+struct Area {
+    int x = 0, y = 0, width = 0, height = 0;
+};
 
 /// A picture on its own, or one frame of a sheet (name is then the frame's name).
 struct Picture {
     std::string name;
     int width = 0;
     int height = 0;
-    Colour colour;
-    Shape shape = Shape::Rect;
+    Colour colour;                ///< the main colour, the one a player sees most of
+    std::vector<Colour> colours;  ///< the shape's further colours, in its order; missing ones derived
+    std::string shape = "rect";
+    std::string symbol;              ///< an emblem drawn over the shape
+    std::optional<Colour> ink;       ///< the emblem's and silhouette's colour; white when not given
+    std::vector<std::string> cells;  ///< the picture cut along its width, one text a cell
+    NamePlace namePlace = NamePlace::None;
+    int step = 0;                ///< the frame's place in its animation
+    std::vector<Point> outline;  ///< pixels from the centre, y up
+    Area area;                   ///< where the shape is drawn; all of it when empty
 };
 
 struct Sheet {
@@ -42,11 +62,18 @@ struct Sound {
     int milliseconds = 200;
 };
 
+/// A polygon pictures refer to by name.
+struct Outline {
+    std::string name;
+    std::vector<Point> points;
+};
+
 struct Manifest {
     std::vector<Picture> pictures;
     std::vector<Sheet> sheets;
     std::vector<Particle> particles;
     std::vector<Sound> sounds;
+    std::vector<Outline> outlines;
 };
 
 /// The keys a particle line may set, with the value written when it does not.

@@ -8,8 +8,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <numeric>
+
+#include "Shapes.h"
 
 namespace placeholders {
 
@@ -17,38 +20,34 @@ namespace {
 
 constexpr int kSmallestCaption = 7;
 constexpr int kLargestCaption = 22;
+constexpr int kLargestCornerName = 11;
+constexpr int kCornerMargin = 3;
 
-// The width of a frame's border.
-int frameBorder(int w, int h) {
-    return std::max(2, std::min(w, h) / 12);
-}
-
-void putPixel(SDL_Surface* s, int x, int y, Colour c, float coverage) {
-    auto* p = static_cast<std::uint8_t*>(s->pixels) + y * s->pitch + x * 4;
-    p[0] = c.r, p[1] = c.g, p[2] = c.b;
-    p[3] = static_cast<std::uint8_t>(std::lround(c.a * std::clamp(coverage, 0.0f, 1.0f)));
-}
-
-void fillShape(SDL_Surface* s, const Picture& picture) {
-    const int w = picture.width, h = picture.height;
-    // A frame is a border in the full colour around a faint inside, like a panel.
-    const int border = frameBorder(w, h);
-    const float rx = w / 2.0f, ry = h / 2.0f;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            float coverage = 1;
-            if (picture.shape == Shape::Circle) {
-                // Distance to the ellipse's edge in pixels, roughly: a one-pixel soft edge.
-                float dx = (x + 0.5f - rx) / rx, dy = (y + 0.5f - ry) / ry;
-                float d = std::sqrt(dx * dx + dy * dy);
-                coverage = (1 - d) * std::min(rx, ry) + 0.5f;
-            } else if (picture.shape == Shape::Frame) {
-                bool edge = x < border || y < border || x >= w - border || y >= h - border;
-                coverage = edge ? 1.0f : 0.25f;
-            }
-            putPixel(s, x, y, picture.colour, coverage);
-        }
+// The picture's boxes: its cells side by side, or its area, or all of it.
+std::vector<Look> looksOf(const Picture& picture) {
+    Look look;
+    look.main = picture.colour;
+    look.more = picture.colours;
+    look.step = picture.step;
+    look.outline = picture.outline;
+    look.symbol = picture.symbol;
+    if (picture.ink) look.ink = *picture.ink;
+    look.w = static_cast<float>(picture.width);
+    look.h = static_cast<float>(picture.height);
+    if (picture.area.width > 0) {
+        look.x = static_cast<float>(picture.area.x), look.y = static_cast<float>(picture.area.y);
+        look.w = static_cast<float>(picture.area.width), look.h = static_cast<float>(picture.area.height);
     }
+    if (picture.cells.empty()) return {look};
+    std::vector<Look> cells;
+    const float width = look.w / static_cast<float>(picture.cells.size());
+    for (std::size_t i = 0; i < picture.cells.size(); ++i) {
+        Look cell = look;
+        cell.x = look.x + width * static_cast<float>(i);
+        cell.w = width;
+        cells.push_back(cell);
+    }
+    return cells;
 }
 
 }  // namespace
@@ -65,7 +64,7 @@ TTF_Font* Painter::font(int pointSize) {
     if (it != fonts_.end()) return it->second;
     TTF_Font* font = TTF_OpenFont(fontPath_.c_str(), pointSize);
     if (!font && !warned_) {
-        std::fprintf(stderr, "placeholders: no captions, cannot open font '%s': %s\n", fontPath_.c_str(),
+        std::fprintf(stderr, "placeholders: no texts, cannot open font '%s': %s\n", fontPath_.c_str(),
                      TTF_GetError());
         warned_ = true;
     }
@@ -73,44 +72,88 @@ TTF_Font* Painter::font(int pointSize) {
     return font;
 }
 
-void Painter::writeCaption(SDL_Surface* target, const std::string& text, bool nearBottom) {
-    if (text.empty() || target->h < kSmallestCaption + 2) return;
-    // The largest size that fits the width, from a third of the height down.
-    int size = std::clamp(target->h / 3, kSmallestCaption, kLargestCaption);
+// One rendering of `text` in `colour`, `outline` pixels thicker, painted with its top-left at (x, y).
+void Painter::paintText(Canvas& canvas, TTF_Font* f, const std::string& text, SDL_Color colour, int outline,
+                        int x, int y) {
+    TTF_SetFontOutline(f, outline);
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended(f, text.c_str(), colour);
+    TTF_SetFontOutline(f, 0);
+    if (!rendered) return;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(rendered);
+    if (!rgba) return;
+    SDL_LockSurface(rgba);
+    canvas.paintOver(static_cast<const std::uint8_t*>(rgba->pixels), rgba->pitch, rgba->w, rgba->h, x, y);
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+}
+
+// White letters on a dark outline, which read on any colour, centred on (cx, cy); `size` the
+// largest point size, made smaller until the text fits `maxWidth`. False when it cannot fit.
+bool Painter::writeText(Canvas& canvas, const std::string& text, float cx, float cy, int size, int smallest,
+                        float maxWidth, int outline, std::uint8_t alpha) {
+    if (text.empty()) return false;
     int textW = 0, textH = 0;
     for (;; --size) {
         TTF_Font* f = font(size);
-        if (!f) return;
+        if (!f) return false;
         TTF_SizeUTF8(f, text.c_str(), &textW, &textH);
-        if (textW <= target->w - 4 || size == kSmallestCaption) break;
+        if (textW <= maxWidth) break;
+        if (size <= smallest) return false;
     }
     TTF_Font* f = font(size);
-    // White letters on a dark outline read on any colour.
-    TTF_SetFontOutline(f, 1);
-    SDL_Surface* outline = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{0, 0, 0, 255});
-    TTF_SetFontOutline(f, 0);
-    SDL_Surface* letters = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
-    if (outline && letters) {
-        // A frame usually has something in front of its middle: write along its lower edge.
-        int y = nearBottom ? target->h - outline->h - frameBorder(target->w, target->h)
-                           : (target->h - outline->h) / 2;
-        SDL_Rect at{(target->w - outline->w) / 2, std::max(0, y), 0, 0};
-        SDL_BlitSurface(outline, nullptr, target, &at);
-        SDL_Rect inner{at.x + 1, at.y + 1, 0, 0};
-        SDL_BlitSurface(letters, nullptr, target, &inner);
+    const int x = static_cast<int>(std::lround(cx - textW / 2.0f)),
+              y = static_cast<int>(std::lround(cy - textH / 2.0f));
+    paintText(canvas, f, text, SDL_Color{0, 0, 0, alpha}, outline, x - outline, y - outline);
+    paintText(canvas, f, text, SDL_Color{255, 255, 255, alpha}, 0, x, y);
+    return true;
+}
+
+void Painter::writeName(Canvas& canvas, const Picture& picture) {
+    const NamePlace place = picture.namePlace;
+    const std::string name = captionFor(picture.name);
+    const float w = static_cast<float>(picture.width), h = static_cast<float>(picture.height);
+    if (place == NamePlace::Middle && h >= kSmallestCaption + 2) {
+        // The largest size that fits the width, from a third of the height down.
+        writeText(canvas, name, w / 2, h / 2,
+                  std::clamp(picture.height / 3, kSmallestCaption, kLargestCaption), kSmallestCaption, w - 4,
+                  1, 255);
+    } else if (place == NamePlace::Corner) {
+        // Small and faint in the lower right corner, inside a frame's border: a label for whoever
+        // looks for the file, never read as a caption.
+        const int size = std::clamp(picture.height / 7, kSmallestCaption, kLargestCornerName);
+        TTF_Font* f = font(size);
+        int textW = 0, textH = 0;
+        if (!f || TTF_SizeUTF8(f, name.c_str(), &textW, &textH) != 0) return;
+        const float inset =
+            kCornerMargin + (picture.shape == "frame" ? std::max(2.0f, std::floor(std::min(w, h) / 12)) : 0);
+        if (textW + 2 * inset > w || textH + 2 * inset > h) return;
+        writeText(canvas, name, w - inset - textW / 2.0f, h - inset - textH / 2.0f, size, size, w, 1, 150);
     }
-    if (outline) SDL_FreeSurface(outline);
-    if (letters) SDL_FreeSurface(letters);
 }
 
 SDL_Surface* Painter::paint(const Picture& picture) {
+    Canvas canvas(picture.width, picture.height);
+    const std::vector<Look> looks = looksOf(picture);
+    for (const Look& look : looks) drawShape(canvas, picture.shape, look);
+    // A cell's text, big, below its middle: what the cell says to the player.
+    for (std::size_t i = 0; i < picture.cells.size(); ++i) {
+        const Look& cell = looks[i];
+        writeText(canvas, picture.cells[i], cell.x + cell.w / 2, cell.y + cell.h * 0.66f,
+                  static_cast<int>(cell.h * 0.42f), kSmallestCaption, cell.w * 0.8f, 3, 255);
+    }
+    writeName(canvas, picture);
+
     SDL_Surface* s =
         SDL_CreateRGBSurfaceWithFormat(0, picture.width, picture.height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return nullptr;
+    const std::vector<std::uint8_t> bytes = canvas.bytes();
     SDL_LockSurface(s);
-    fillShape(s, picture);
+    for (int y = 0; y < picture.height; ++y)
+        std::memcpy(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch,
+                    bytes.data() + static_cast<std::size_t>(y) * picture.width * 4,
+                    static_cast<std::size_t>(picture.width) * 4);
     SDL_UnlockSurface(s);
-    writeCaption(s, captionFor(picture.name), picture.shape == Shape::Frame);
     return s;
 }
 

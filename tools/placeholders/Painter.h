@@ -1,21 +1,24 @@
-// Draws placeholder pictures: a shape in the entry's colour with the entry's name written on it,
-// so a screenshot shows which picture is where. Also packs sheet frames onto one texture.
+// Draws placeholder pictures: the entry's shape in its colours, the texts of its cells, and its
+// name where it reads as no caption. Also packs sheet frames onto one texture.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "Canvas.h"
 #include "Manifest.h"
 
 struct SDL_Surface;
+struct SDL_Color;
 typedef struct _TTF_Font TTF_Font;
 
 namespace placeholders {
 
 class Painter {
 public:
-    /// Without a readable font the pictures carry no text (a warning says so once).
+    /// Without a readable font the pictures carry no texts (a warning says so once).
     explicit Painter(std::string fontPath);
     ~Painter();
     Painter(const Painter&) = delete;
@@ -26,7 +29,11 @@ public:
 
 private:
     TTF_Font* font(int pointSize);
-    void writeCaption(SDL_Surface* target, const std::string& text, bool nearBottom);
+    void paintText(Canvas& canvas, TTF_Font* f, const std::string& text, SDL_Color colour, int outline, int x,
+                   int y);
+    bool writeText(Canvas& canvas, const std::string& text, float cx, float cy, int size, int smallest,
+                   float maxWidth, int outline, std::uint8_t alpha);
+    void writeName(Canvas& canvas, const Picture& picture);
 
     std::string fontPath_;
     std::map<int, TTF_Font*> fonts_;
@@ -45,7 +52,7 @@ std::vector<Placement> packFrames(const std::vector<Picture>& frames, int paddin
 /// Writes the surface as PNG, creating the folders on the way. False with a reason in `error`.
 bool savePng(SDL_Surface* surface, const std::string& path, std::string& error);
 
-/// The caption a picture shows: its file name without folder or extension.
+/// The name a picture may show: its file name without folder or extension.
 std::string captionFor(const std::string& name);
 
 }  // namespace placeholders
