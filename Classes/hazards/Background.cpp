@@ -11,11 +11,11 @@
 #include "hazards/LaserFlags.h"
 #include "hazards/ObstacleSupport.h"
 #include "hazards/PoleFormations.h"
-#include "run/GameMain.h"
-#include "run/RunTags.h"
 #include "shell/AppDelegate.h"
 #include "shell/Globals.h"
 #include "shell/RandomUtils.h"
+#include "shell/RunSeam.h"
+#include "shell/RunTags.h"
 #include "shell/VisibleRect.h"
 #include "submarine/Hero.h"
 
@@ -273,7 +273,7 @@ void Background::rollCoinTrail(float x, int bonusNear, int bonusFar) {
     coinChance = coinBase + (d <= kCoinBonusUpTo ? bonusNear : bonusFar);
     if (r > coinChance) return;
     const int formation = static_cast<int>(lrand48() % kCoinTrails) + kFirstCoinTrail;
-    if (GameMain* layer = run()) layer->addNewJbWay(kCoinKind, formation, engine::Vec2(x, 0));
+    if (RunSeam* layer = run()) layer->addNewJbWay(kCoinKind, formation, engine::Vec2(x, 0));
 }
 
 void Background::layFormation(int index, int x0) {
@@ -359,8 +359,8 @@ void Background::addShape20(int x0) {
 
 // ---------------------------------------------------------------- the run layer and its children
 
-GameMain* Background::run() const {
-    return dynamic_cast<GameMain*>(parent());
+RunSeam* Background::run() const {
+    return asRun(parent());
 }
 
 bool Background::laserPending() const {
@@ -376,6 +376,6 @@ b2Body* Background::heroBody() const {
 }
 
 int Background::currentSpace() const {
-    const GameMain* layer = run();
+    const RunSeam* layer = run();
     return layer ? layer->getCurrentSpace() : 0;
 }

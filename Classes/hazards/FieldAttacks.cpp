@@ -12,8 +12,8 @@
 #include "engine/scene/ParticleSystem.h"
 #include "hazards/Background.h"
 #include "hazards/ObstacleSupport.h"
-#include "run/RunTags.h"
 #include "shell/AppDelegate.h"
+#include "shell/RunTags.h"
 #include "shell/VisibleRect.h"
 
 namespace {

@@ -29,10 +29,10 @@
 #include "shell/AppDelegate.h"
 #include "shell/Globals.h"
 #include "shell/SaveStore.h"
+#include "shell/ShipNames.h"
 #include "shell/VisibleRect.h"
 #include "submarine/Hero.h"
 #include "submarine/ProsLayer.h"
-#include "tasks/ShipNames.h"
 
 // Callbacks of the layer's own children capture it unretained: a retained target would keep the
 // layer alive through its own children until they are cleaned up.

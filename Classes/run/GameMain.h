@@ -14,8 +14,9 @@
 #include "engine/core/Geometry.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Scene.h"
-#include "run/LoopedSounds.h"
-#include "run/RunTags.h"
+#include "shell/LoopedSounds.h"
+#include "shell/RunSeam.h"
+#include "shell/RunTags.h"
 #include "shell/SaveStore.h"
 #include "submarine/BodyRegistry.h"
 #include "tasks/TaskCatalogue.h"
@@ -50,7 +51,7 @@ inline constexpr int kCoinBatchZ = 1;
 /// The run layer's touch priority: after the skill button (0) and the engine's scroll view (0).
 inline constexpr int kRunTouchPriority = 1;
 
-class GameMain : public engine::Layer {
+class GameMain : public engine::Layer, public RunSeam {
 public:
     /// A new scene holding a new run layer as its only child (left out when it cannot be built).
     static engine::Scene* scene();
@@ -75,13 +76,13 @@ public:
     /// Uses the charged ship skill (GameMainPowerUps.cpp): ignored while a skill is on or below
     /// the threshold; otherwise the charge starts again at 0 and, with a skill value, the skill
     /// of shipUsed runs with its looping sound and the bar in its running look.
-    void DoubleClicked();
+    void DoubleClicked() override;
     /// The ship whose skill this run uses (1 to 4 while a skill button exists; 0 = no skill).
-    int getSFdrunker() const { return shipUsed; }
+    int getSFdrunker() const override { return shipUsed; }
     /// Stores whether a skill button is on screen; a new one is made only while this is false.
-    void setSFbutton(bool shown) { skillButtonShown = shown; }
+    void setSFbutton(bool shown) override { skillButtonShown = shown; }
     /// The distance run so far in whole metres: 0 from the layer's construction, never falling.
-    int getCurrentSpace() const { return currentSpace; }
+    int getCurrentSpace() const override { return currentSpace; }
 
     /// Targeted at priority 1, swallowing: after the skill button (0, not swallowing), so a tap
     /// on the button also steers.
@@ -149,7 +150,7 @@ public:
 
     /// The coin entry point: lays formation `formation` (30 to 42) of coin kind `kind` 280 to 320
     /// points right of `origin` (its y is not used), at a random start row.
-    void addNewJbWay(int kind, int formation, engine::Vec2 origin);
+    void addNewJbWay(int kind, int formation, engine::Vec2 origin) override;
     /// The placement behind addNewJbWay; an id outside 30 to 42 lays nothing.
     void isWhichCoinAdd(int kind, int formation, engine::Vec2 origin);
     /// Creates one coin of the frame at `position` (coin batch space, in points) with its sensor
@@ -229,7 +230,7 @@ public:
     void saveFile();
     /// The save that every handler replacing the run scene makes before it builds the next one:
     /// that scene then loads what the run has; the run writes nothing afterwards.
-    void saveBeforeLeaving();
+    void saveBeforeLeaving() override;
     /// Stops following the credits and closes both documents (after the last save).
     void removeXML();
     /// The save file's root element of the run's own copy; null until the documents are open.
@@ -292,10 +293,11 @@ public:
 
     AppDelegate* app = nullptr;  ///< the application object: the sound and music settings
 
-    bool crashed = false;     ///< hit by a deadly body without protection, until a revive
-    bool shieldOn = false;    ///< a shield (pickup, ship skill or revive) is up
-    bool boostOn = false;     ///< the boost pickup's effect is on
-    bool magnetOn = false;    ///< a magnet (pickup or ship skill) is on
+    // The run's flags the objects below read through RunSeam; only the run layer sets them.
+    using RunSeam::boostOn;
+    using RunSeam::crashed;
+    using RunSeam::magnetOn;
+    using RunSeam::shieldOn;
     bool fingerDown = false;  ///< a claimed touch is down
 
     int currentSpace = 0;  ///< whole metres run, as getCurrentSpace gives them

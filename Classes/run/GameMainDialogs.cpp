@@ -8,7 +8,7 @@
 #include "run/PauseLayer.h"
 #include "run/ResultsLayer.h"
 #include "run/ReviveLayer.h"
-#include "run/RunTags.h"
+#include "shell/RunTags.h"
 #include "tasks/CConvertTask.h"
 
 namespace {

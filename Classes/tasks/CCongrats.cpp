@@ -12,8 +12,8 @@
 #include "run/GameMain.h"
 #include "shell/AppDelegate.h"
 #include "shell/NodeBuilders.h"
+#include "shell/ShipNames.h"
 #include "shell/VisibleRect.h"
-#include "tasks/ShipNames.h"
 #include "upgrades/UpLevel.h"
 
 using savestore::child;

@@ -14,8 +14,8 @@
 #include "shell/AppDelegate.h"
 #include "shell/MainScene.h"
 #include "shell/NodeBuilders.h"
+#include "shell/ShipNames.h"
 #include "shell/VisibleRect.h"
-#include "tasks/ShipNames.h"
 
 using savestore::attributeText;
 using savestore::child;

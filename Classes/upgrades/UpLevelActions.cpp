@@ -14,7 +14,7 @@
 #include "run/CCBalance.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainScene.h"
-#include "tasks/ShipNames.h"
+#include "shell/ShipNames.h"
 #include "upgrades/UpLevel.h"
 #include "upgrades/UpLevelLayout.h"
 #include "upgrades/UpLevelWidgets.h"

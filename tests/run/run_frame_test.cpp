@@ -17,7 +17,7 @@
 #include "run/GameMain.h"
 #include "run/RunContactListener.h"
 #include "run/RunSceneFixture.h"
-#include "run/RunTags.h"
+#include "shell/RunTags.h"
 #include "submarine/BodyFollower.h"
 #include "submarine/CCCcoin.h"
 #include "submarine/Hero.h"

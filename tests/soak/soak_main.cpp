@@ -42,11 +42,11 @@
 #include "run/PauseLayer.h"
 #include "run/ResultsLayer.h"
 #include "run/ReviveLayer.h"
-#include "run/RunTags.h"
 #include "shell/AppDelegate.h"
 #include "shell/JavaBridge.h"
 #include "shell/LoadingScene.h"
 #include "shell/MainScene.h"
+#include "shell/RunTags.h"
 #include "shell/SaveStore.h"
 #include "support/TempDir.h"
 

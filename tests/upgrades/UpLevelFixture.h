@@ -16,8 +16,8 @@
 #include "engine/ui/ScrollView.h"
 #include "run/CCBalance.h"
 #include "run/CountersFixture.h"
+#include "shell/ShipNames.h"
 #include "shell/VisibleRect.h"
-#include "tasks/ShipNames.h"
 #include "upgrades/UpLevel.h"
 
 namespace upgrades_testing {
