@@ -14,12 +14,12 @@
 #include "engine/core/Geometry.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Scene.h"
+#include "run/TaskCatalogue.h"
 #include "shell/LoopedSounds.h"
 #include "shell/RunSeam.h"
 #include "shell/RunTags.h"
 #include "shell/SaveStore.h"
 #include "submarine/BodyRegistry.h"
-#include "tasks/TaskCatalogue.h"
 
 class AppDelegate;
 class Background;

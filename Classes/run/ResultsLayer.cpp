@@ -10,10 +10,9 @@
 #include "run/GameMain.h"
 #include "run/TaskProgress.h"
 #include "shell/AppDelegate.h"
-#include "shell/MainScene.h"
 #include "shell/NodeBuilders.h"
+#include "shell/Screens.h"
 #include "shell/VisibleRect.h"
-#include "upgrades/UpLevel.h"
 
 using savestore::child;
 using savestore::Element;
@@ -197,11 +196,11 @@ void OnceAginLayer::OnceAginCallback(engine::Ref*) {
 }
 
 void OnceAginLayer::SJCallback(engine::Ref*) {
-    leave(&UpLevel::scene);
+    leave(&screens::upgrades);
 }
 
 void OnceAginLayer::BackCallback(engine::Ref*) {
-    leave(&MainScene::scene);
+    leave(&screens::mainMenu);
 }
 
 void OnceAginLayer::MusicCallback(engine::Ref*) {

@@ -11,15 +11,12 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
-#include "run/GameMain.h"
 #include "shell/AppDelegate.h"
 #include "shell/CCAbout.h"
 #include "shell/DialogLayer.h"
 #include "shell/SaveStore.h"
+#include "shell/Screens.h"
 #include "shell/VisibleRect.h"
-#include "tasks/TaskAchieveLayer.h"
-#include "upgrades/CoinShops.h"
-#include "upgrades/UpLevel.h"
 
 namespace {
 
@@ -217,7 +214,7 @@ void MainScene::touchEnded(engine::Touch*) {
     audio.stopBackgroundMusic(true);
     audio.preloadBackgroundMusic("music/01DoingBGM.ogg");
     audio.setBackgroundMusicVolume(1.0f);
-    leave(GameMain::scene());
+    leave(screens::run());
 }
 
 bool MainScene::leave(engine::Scene* next) {
@@ -263,13 +260,13 @@ void MainScene::openScreen(engine::Scene* (*makeScene)()) {
 }
 
 void MainScene::menushengjiCallback(engine::Ref*) {
-    openScreen(&UpLevel::scene);
+    openScreen(&screens::upgrades);
 }
 void MainScene::menurenwuCallback(engine::Ref*) {
-    openScreen(&TaskAchieveLayer::scene);
+    openScreen(&screens::tasks);
 }
 void MainScene::menugoumaiCallback(engine::Ref*) {
-    openScreen(&CoinShops::scene);
+    openScreen(&screens::coinShop);
 }
 void MainScene::menuAboutCallback(engine::Ref*) {
     openScreen(&CCAbout::scene);

@@ -12,9 +12,9 @@
 #include "run/GameMain.h"
 #include "shell/AppDelegate.h"
 #include "shell/NodeBuilders.h"
+#include "shell/Screens.h"
 #include "shell/ShipNames.h"
 #include "shell/VisibleRect.h"
-#include "upgrades/UpLevel.h"
 
 using savestore::child;
 using savestore::Element;
@@ -193,5 +193,5 @@ void CCongrats::menuMoreCallback(engine::Ref*) {
     if (run) run->saveBeforeLeaving();
     removeFromParentAndCleanup(true);
     engine::Director::instance().resume();
-    engine::Director::instance().replaceScene(UpLevel::scene());
+    engine::Director::instance().replaceScene(screens::upgrades());
 }

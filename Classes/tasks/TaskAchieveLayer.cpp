@@ -12,8 +12,8 @@
 #include "engine/ui/MenuItem.h"
 #include "run/TaskProgress.h"
 #include "shell/AppDelegate.h"
-#include "shell/MainScene.h"
 #include "shell/NodeBuilders.h"
+#include "shell/Screens.h"
 #include "shell/ShipNames.h"
 #include "shell/VisibleRect.h"
 
@@ -337,7 +337,7 @@ void TaskAchieveLayer::fhCallback(engine::Ref*) {
     if (leaveGuard) return;
     leaveGuard = true;
     if (app->effectsOn) engine::AudioEngine::instance().playEffect(kClick);
-    engine::Director::instance().replaceScene(MainScene::scene());
+    engine::Director::instance().replaceScene(screens::mainMenu());
 }
 
 void TaskAchieveLayer::keyBackClicked() {

@@ -11,9 +11,9 @@
 #include "shell/AppDelegate.h"
 #include "shell/Globals.h"
 #include "shell/JavaBridge.h"
-#include "shell/MainScene.h"
 #include "shell/NodeBuilders.h"
-#include "tasks/TaskCompleLevel.h"
+#include "shell/Screens.h"
+#include "shell/TaskCompleLevel.h"
 
 namespace {
 
@@ -190,7 +190,7 @@ void CoinShops::menuFHCallback(engine::Ref* sender) {
     if (leaveGuard) return;
     leaveGuard = true;
     playClick();
-    engine::Director::instance().replaceScene(MainScene::scene());
+    engine::Director::instance().replaceScene(screens::mainMenu());
 }
 
 void CoinShops::keyBackClicked() {

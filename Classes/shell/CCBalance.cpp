@@ -1,4 +1,4 @@
-#include "run/CCBalance.h"
+#include "shell/CCBalance.h"
 
 #include <utility>
 
@@ -9,10 +9,10 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
-#include "run/GameMain.h"
 #include "shell/AppDelegate.h"
 #include "shell/NodeBuilders.h"
-#include "upgrades/CoinShops.h"
+#include "shell/RunSeam.h"
+#include "shell/Screens.h"
 
 namespace {
 
@@ -92,11 +92,11 @@ void CCBalance::okMenuItemCallback(engine::Ref*) {
     // Opened over the run (from its revive dialog): the shop reads the files when it is built, so
     // the run's counters go into them first.
     for (engine::Node* n = parent(); n; n = n->parent())
-        if (auto* run = dynamic_cast<GameMain*>(n)) {
+        if (RunSeam* run = asRun(n)) {
             run->saveBeforeLeaving();
             break;
         }
-    engine::Director::instance().replaceScene(CoinShops::scene());
+    engine::Director::instance().replaceScene(screens::coinShop());
 }
 
 void CCBalance::cancelMenuItemCallback(engine::Ref*) {
