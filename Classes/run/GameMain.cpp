@@ -28,6 +28,7 @@
 #include "run/RunContactListener.h"
 #include "shell/AppDelegate.h"
 #include "shell/Globals.h"
+#include "shell/NodeBuilders.h"
 #include "shell/SaveStore.h"
 #include "shell/ShipNames.h"
 #include "shell/VisibleRect.h"
@@ -43,8 +44,6 @@ constexpr const char* kEngineLoop = "soundfx/03QTgo.ogg";
 constexpr const char* kAmbientLoop = "soundfx/22Envirent.ogg";
 constexpr const char* kRunReadySound = "soundfx/17JDKM.ogg";
 constexpr const char* kRunStartSound = "soundfx/23QTcc.ogg";
-constexpr const char* kClickSound = "soundfx/01Btn.ogg";
-constexpr const char* kFont = "FZY3JW.ttf";
 constexpr float kIntroSeconds = 2;
 constexpr float kHintFrameSeconds = 0.1f;
 
@@ -220,13 +219,13 @@ void GameMain::initDialog() {
         coinIcon->setPosition(w / 48, 0.907f * h);
         addChild(coinIcon, kRunZ.hud);
     }
-    coinLabel = engine::Label::create("0", kFont, 32);
+    coinLabel = engine::Label::create("0", kGameFont, 32);
     if (coinLabel) {
         coinLabel->setAnchorPoint({0, 1});
         coinLabel->setPosition(1.04f * w / 20, 0.907f * h);
         addChild(coinLabel, kRunZ.hud);
     }
-    distanceLabel = engine::Label::create("0M", kFont, 40);
+    distanceLabel = engine::Label::create("0M", kGameFont, 40);
     if (distanceLabel) {
         distanceLabel->setAnchorPoint({0, 1});
         distanceLabel->setPosition(1.01f * w / 43, 0.968f * h);

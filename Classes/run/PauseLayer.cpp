@@ -24,7 +24,6 @@ using savestore::text;
 
 namespace {
 
-constexpr const char* kClick = "soundfx/01Btn.ogg";
 constexpr const char* kMenuMusic = "music/00LodingBGM.ogg";
 constexpr const char* kRunMusic = "music/01DoingBGM.ogg";
 constexpr const char* kBackground = "backGround/PaseScene/bg.png";
@@ -168,7 +167,7 @@ GameMain* PauseLayer::run() const {
 }
 
 void PauseLayer::playClick() const {
-    if (app->effectsOn) engine::AudioEngine::instance().playEffect(kClick);
+    if (app->effectsOn) engine::AudioEngine::instance().playEffect(kClickSound);
 }
 
 void PauseLayer::menuContinueCallback(engine::Ref*) {

@@ -20,7 +20,6 @@ using savestore::text;
 
 namespace {
 
-constexpr const char* kClick = "soundfx/01Btn.ogg";
 constexpr const char* kMusicOn = "backGround/PaseScene/MusicOn.png";
 constexpr const char* kMusicOff = "backGround/PaseScene/MusicOff.png";
 constexpr const char* kSoundOn = "backGround/PaseScene/SoundOn.png";
@@ -183,7 +182,7 @@ void OnceAginLayer::addTaskLines() {
 void OnceAginLayer::leave(engine::Scene* (*makeScene)()) {
     if (leaving_) return;
     leaving_ = true;
-    if (app->effectsOn) engine::AudioEngine::instance().playEffect(kClick);
+    if (app->effectsOn) engine::AudioEngine::instance().playEffect(kClickSound);
     // The next scene reads the files when it is built: the run's counters must be in them first.
     if (GameMain* run = runBelow(this)) run->saveBeforeLeaving();
     removeFromParentAndCleanup(true);

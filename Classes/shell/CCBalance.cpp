@@ -20,7 +20,6 @@ constexpr float kFontSize = 48;
 constexpr const char* kBackground = "backGround/balance/bg.png";
 constexpr const char* kButtonNormal = "backGround/balance/BtnA.png";
 constexpr const char* kButtonPressed = "backGround/balance/BtnB.png";
-constexpr const char* kClick = "soundfx/01Btn.ogg";
 
 engine::MenuItemImage* makeButton(CCBalance* target, void (CCBalance::*handler)(engine::Ref*),
                                   engine::Vec2 at) {
@@ -80,7 +79,7 @@ void CCBalance::initDialog() {
 }
 
 void CCBalance::playClick() const {
-    if (app->effectsOn) engine::AudioEngine::instance().playEffect(kClick);
+    if (app->effectsOn) engine::AudioEngine::instance().playEffect(kClickSound);
 }
 
 void CCBalance::okMenuItemCallback(engine::Ref*) {

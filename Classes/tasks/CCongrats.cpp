@@ -23,7 +23,6 @@ using savestore::text;
 namespace {
 
 constexpr const char* kFanfare = "soundfx/21SJjli.ogg";
-constexpr const char* kClick = "soundfx/01Btn.ogg";
 constexpr const char* kMenuMusic = "music/00LodingBGM.ogg";
 constexpr const char* kBackground = "backGround/Congrate/bg.png";
 constexpr const char* kButtonNormal = "backGround/TaskComple/BtnA.png";
@@ -56,7 +55,7 @@ void switchToMenuMusicWithClick(const AppDelegate& application) {
     if (!application.musicOn) audio.pauseBackgroundMusic();
     if (application.effectsOn) {
         audio.stopAllEffects();
-        audio.playEffect(kClick);
+        audio.playEffect(kClickSound);
     }
 }
 

@@ -24,7 +24,6 @@ using savestore::text;
 
 namespace {
 
-constexpr const char* kClick = "soundfx/01Btn.ogg";
 constexpr const char* kBackground = "Task/taskBg.png";
 constexpr const char* kTabPlain = "Task/BtnA.png";
 constexpr const char* kTabChosen = "Task/BtnB.png";
@@ -307,7 +306,7 @@ void TaskAchieveLayer::scrollViewDidScroll(engine::ScrollView*) {}
 void TaskAchieveLayer::scrollViewDidZoom(engine::ScrollView*) {}
 
 void TaskAchieveLayer::showTab(int shown) {
-    if (app->effectsOn) engine::AudioEngine::instance().playEffect(kClick);
+    if (app->effectsOn) engine::AudioEngine::instance().playEffect(kClickSound);
     engine::ScrollView* views[] = {currentView, completedView, achieveView, statisticsView};
     for (int tab = 0; tab < 4; ++tab) {
         // Item 0 is the back button; the tabs follow it.
@@ -336,7 +335,7 @@ void TaskAchieveLayer::fhCallback(engine::Ref*) {
     // reached the files while it was open.
     if (leaveGuard) return;
     leaveGuard = true;
-    if (app->effectsOn) engine::AudioEngine::instance().playEffect(kClick);
+    if (app->effectsOn) engine::AudioEngine::instance().playEffect(kClickSound);
     engine::Director::instance().replaceScene(screens::mainMenu());
 }
 

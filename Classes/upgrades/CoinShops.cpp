@@ -23,7 +23,6 @@ constexpr const char* kButtonNormal = "Coin/BackA.png";
 constexpr const char* kButtonPressed = "Coin/BackB.png";
 constexpr const char* kCoinIcon = "Update/jb.png";
 constexpr const char* kSmksIcon = "Update/nls.png";
-constexpr const char* kClick = "soundfx/01Btn.ogg";
 constexpr int kBannerZ = 3;
 
 float pictureWidth(const engine::Sprite* picture) {
@@ -182,7 +181,7 @@ void CoinShops::update(float dt) {
 }
 
 void CoinShops::playClick() const {
-    if (app->effectsOn) engine::AudioEngine::instance().playEffect(kClick);
+    if (app->effectsOn) engine::AudioEngine::instance().playEffect(kClickSound);
 }
 
 void CoinShops::menuFHCallback(engine::Ref* sender) {
