@@ -250,8 +250,7 @@ void Background::addYLsprite(int n, int x) {
             y = static_cast<float>(GetRandomInteger(static_cast<int>(h / 9 + 2 * m / 3),
                                                     static_cast<int>(h - h / 9 - 2 * m / 3)));
         }
-        auto* pole =
-            new Sprite(bodies, kKindPole, static_cast<float>(fieldSpeed), -1, orient, false, 0, 0, true);
+        auto* pole = new Sprite(bodies, {.speed = static_cast<float>(fieldSpeed), .orient = orient});
         pole->autorelease();
         pole->setPosition(static_cast<float>(px), y);
         addChild(pole, kObstacleZ, kTagPole);
@@ -282,8 +281,11 @@ void Background::layFormation(int index, int x0) {
         formationPoles(index, x0, visible.width, visible.height, {heightShort, heightMiddle, heightLong});
     if (poles.empty()) return;
     for (const FormationPole& laid : poles) {
-        auto* pole = new Sprite(bodies, kKindPole, static_cast<float>(fieldSpeed), -1, -1, true,
-                                laid.startAngle, laid.barrierType, laid.isFixed);
+        auto* pole = new Sprite(bodies, {.speed = static_cast<float>(fieldSpeed),
+                                         .isFormationPole = true,
+                                         .startAngle = laid.startAngle,
+                                         .barrierType = laid.barrierType,
+                                         .isFixed = laid.isFixed});
         pole->autorelease();
         pole->setPosition(laid.position);
         addChild(pole, kObstacleZ, kTagPole);
