@@ -504,6 +504,36 @@ public:
     void setLaserSchedule(float seconds);
 
 private:
+    // The steps of initDialog, in its order.
+    /// The skill icon and its charge bar, for a submarine with a skill.
+    void addSkillCharge();
+    /// The pause button, top right.
+    void addPauseButton();
+    /// The world objects with their z-orders and tags; the backdrop shows the best run so far.
+    void addWorldObjects();
+    /// The animated start hint, bottom right, until the run has gone some way.
+    void addStartHint();
+    /// The first coin formation, just past the launch base.
+    void layFirstCoins();
+    /// The coin counter with its icon and the distance.
+    void addHeadUpDisplay();
+    /// The bubble trail behind the submarine.
+    void addBubbleTrail();
+    /// The engine and ambient loops, paused until the first touch (the ambient one plays with
+    /// effects on), and the ready sound.
+    void startRunLoops();
+
+    // The steps of dispatchContacts.
+    /// What a contact pair did: nothing of the submarine's, handled, or the end of this frame's walk.
+    enum class Dispatch { NoMatch, Done, EndWalk };
+    /// The submarine on the floor or against the ceiling; false for any other pair.
+    bool wallContact(b2Fixture* a, b2Fixture* b);
+    /// The submarine (`heroNode`) touching `other`: a coin, a pickup, a fish, an obstacle or a
+    /// laser. What is collected or taken is queued once, for takeAwayQueued.
+    Dispatch dispatchPair(engine::Node* heroNode, engine::Node* other, std::vector<b2Body*>& queued);
+    /// Takes away the queued coins and pickups and counts them.
+    void takeAwayQueued(const std::vector<b2Body*>& queued, float dt);
+
     bool assemble_ = true;    // false for createEmpty
     unsigned runNumber_ = 0;  // this layer's place among the run layers made so far
     OwnedBody wallOwned_;     // the walls' body
