@@ -35,15 +35,12 @@ class UpLevelTest : public counters_testing::CountersTest {
 protected:
     void SetUp() override {
         CountersTest::SetUp();
-        VisibleRect::resetForTests();
         engine::FileUtils::instance().setPackageRoot(DOVRAKEL_PACKAGE_DIR);
         testing_support::keepServiceLogs();
         UpLevel::lastTouchedRow = 0;
     }
     void TearDown() override {
         engine::Director::instance().reset();
-        engine::FileUtils::instance().reset();
-        VisibleRect::resetForTests();
         UpLevel::lastTouchedRow = 0;
         CountersTest::TearDown();
     }
