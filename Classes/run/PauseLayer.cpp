@@ -50,12 +50,9 @@ PauseLayer* PauseLayer::create() {
 }
 
 bool PauseLayer::init() {
-    engine::Size visible = VisibleRect::getVisibleRect().size;
-    if (!initWithColor({255, 255, 255, 0}, visible.width, visible.height)) return false;
+    if (!initOverVisibleArea(engine::Color4B{255, 255, 255, 0})) return false;
     app = AppDelegate::shared();
-    if (!app) return false;
-    setIgnoreAnchorPointForPosition(false);
-    return true;
+    return app != nullptr;
 }
 
 void PauseLayer::setTask2(const std::vector<savestore::Element*>& elements) {

@@ -41,12 +41,9 @@ ReviveLayer* ReviveLayer::create() {
 }
 
 bool ReviveLayer::init() {
-    engine::Size visible = VisibleRect::getVisibleRect().size;
-    if (!initWithColor({0, 0, 0, 180}, visible.width, visible.height)) return false;
+    if (!initOverVisibleArea(engine::Color4B{0, 0, 0, 180})) return false;
     app = AppDelegate::shared();
-    if (!app) return false;
-    setIgnoreAnchorPointForPosition(false);
-    return true;
+    return app != nullptr;
 }
 
 ReviveLayer::~ReviveLayer() {

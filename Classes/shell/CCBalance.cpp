@@ -38,13 +38,9 @@ CCBalance* CCBalance::create() {
 }
 
 bool CCBalance::init() {
-    const engine::Size window = engine::Director::instance().winSize();
-    if (!initWithColor({0, 0, 0, 0})) return false;
+    if (!initHalfWindow()) return false;
     app = AppDelegate::shared();
-    if (!app) return false;
-    setContentSize({window.width / 2, window.height / 2});
-    setIgnoreAnchorPointForPosition(false);
-    return true;
+    return app != nullptr;
 }
 
 void CCBalance::setOutStringBack(std::string ok, std::string cancel, std::string line1, std::string line2) {

@@ -35,13 +35,9 @@ DialogLayer* DialogLayer::create() {
 }
 
 bool DialogLayer::init() {
-    engine::Size window = engine::Director::instance().winSize();
-    if (!initWithColor({0, 0, 0, 0})) return false;
+    if (!initHalfWindow()) return false;
     app_ = AppDelegate::shared();
-    if (!app_) return false;
-    setContentSize({window.width / 2, window.height / 2});
-    setIgnoreAnchorPointForPosition(false);
-    return true;
+    return app_ != nullptr;
 }
 
 void DialogLayer::setOutStringBack(const std::string& okString, const std::string& cancelString,
