@@ -1,9 +1,9 @@
 #include "shell/CCSpriteEx.h"
-#include "shell/RunSeam.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
+#include "shell/RunSeam.h"
 #include "shell/VisibleRect.h"
 
 void CCSpriteEx::onEnter() {
@@ -30,7 +30,8 @@ bool CCSpriteEx::touchBegan(engine::Touch* touch) {
     if (!run || run->isCrashed()) return false;
     // The skill would only restart an effect that is already on.
     int ship = run->getSFdrunker();
-    if ((ship == 1 && run->isShieldOn()) || (ship == 2 && run->isBoostOn()) || (ship == 3 && run->isMagnetOn()))
+    if ((ship == 1 && run->isShieldOn()) || (ship == 2 && run->isBoostOn()) ||
+        (ship == 3 && run->isMagnetOn()))
         return false;
 
     used_ = true;

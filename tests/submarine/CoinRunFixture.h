@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "engine/resources/FileUtils.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/SpriteBatchNode.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/resources/TextureCache.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SpriteBatchNode.h"
 #include "run/GameMain.h"
 #include "shell/AppDelegate.h"
 #include "shell/Globals.h"
@@ -30,7 +30,8 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         engine::FileUtils::instance().setPackageRoot(package.path());
-        testing_support::writePng(package.file("prop/coin.png"), 32 * static_cast<int>(kCoinFrames.size()), 32);
+        testing_support::writePng(package.file("prop/coin.png"), 32 * static_cast<int>(kCoinFrames.size()),
+                                  32);
         sheet = engine::TextureCache::instance().addImage("prop/coin.png");
         ASSERT_NE(sheet, nullptr);
         for (std::size_t i = 0; i < kCoinFrames.size(); ++i)
