@@ -14,9 +14,9 @@
 #include "engine/scene/Scene.h"
 #include "hazards/Background.h"
 #include "run/GameMain.h"
-#include "run/RunTags.h"
 #include "shell/AppDelegate.h"
 #include "shell/Globals.h"
+#include "shell/RunTags.h"
 #include "submarine/Hero.h"
 
 namespace {

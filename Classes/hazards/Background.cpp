@@ -11,11 +11,11 @@
 #include "hazards/LaserFlags.h"
 #include "hazards/ObstacleSupport.h"
 #include "hazards/PoleFormations.h"
-#include "run/GameMain.h"
-#include "run/RunTags.h"
 #include "shell/AppDelegate.h"
 #include "shell/Globals.h"
 #include "shell/RandomUtils.h"
+#include "shell/RunSeam.h"
+#include "shell/RunTags.h"
 #include "shell/VisibleRect.h"
 #include "submarine/Hero.h"
 
@@ -250,8 +250,7 @@ void Background::addYLsprite(int n, int x) {
             y = static_cast<float>(GetRandomInteger(static_cast<int>(h / 9 + 2 * m / 3),
                                                     static_cast<int>(h - h / 9 - 2 * m / 3)));
         }
-        auto* pole =
-            new Sprite(bodies, kKindPole, static_cast<float>(fieldSpeed), -1, orient, false, 0, 0, true);
+        auto* pole = new Sprite(bodies, {.speed = static_cast<float>(fieldSpeed), .orient = orient});
         pole->autorelease();
         pole->setPosition(static_cast<float>(px), y);
         addChild(pole, kObstacleZ, kTagPole);
@@ -273,7 +272,7 @@ void Background::rollCoinTrail(float x, int bonusNear, int bonusFar) {
     coinChance = coinBase + (d <= kCoinBonusUpTo ? bonusNear : bonusFar);
     if (r > coinChance) return;
     const int formation = static_cast<int>(lrand48() % kCoinTrails) + kFirstCoinTrail;
-    if (GameMain* layer = run()) layer->addNewJbWay(kCoinKind, formation, engine::Vec2(x, 0));
+    if (RunSeam* layer = run()) layer->addNewJbWay(kCoinKind, formation, engine::Vec2(x, 0));
 }
 
 void Background::layFormation(int index, int x0) {
@@ -282,8 +281,11 @@ void Background::layFormation(int index, int x0) {
         formationPoles(index, x0, visible.width, visible.height, {heightShort, heightMiddle, heightLong});
     if (poles.empty()) return;
     for (const FormationPole& laid : poles) {
-        auto* pole = new Sprite(bodies, kKindPole, static_cast<float>(fieldSpeed), -1, -1, true,
-                                laid.startAngle, laid.barrierType, laid.isFixed);
+        auto* pole = new Sprite(bodies, {.speed = static_cast<float>(fieldSpeed),
+                                         .isFormationPole = true,
+                                         .startAngle = laid.startAngle,
+                                         .barrierType = laid.barrierType,
+                                         .isFixed = laid.isFixed});
         pole->autorelease();
         pole->setPosition(laid.position);
         addChild(pole, kObstacleZ, kTagPole);
@@ -359,8 +361,8 @@ void Background::addShape20(int x0) {
 
 // ---------------------------------------------------------------- the run layer and its children
 
-GameMain* Background::run() const {
-    return dynamic_cast<GameMain*>(parent());
+RunSeam* Background::run() const {
+    return asRun(parent());
 }
 
 bool Background::laserPending() const {
@@ -376,6 +378,6 @@ b2Body* Background::heroBody() const {
 }
 
 int Background::currentSpace() const {
-    const GameMain* layer = run();
+    const RunSeam* layer = run();
     return layer ? layer->getCurrentSpace() : 0;
 }

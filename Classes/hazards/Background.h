@@ -15,7 +15,7 @@
 #include "submarine/BodyRegistry.h"
 
 class AppDelegate;
-class GameMain;
+class RunSeam;
 
 /// A torpedo and the flame that follows it.
 struct FlamePair {
@@ -132,7 +132,7 @@ private:
     std::size_t moveSigns();
     std::size_t cullTorpedoes();
 
-    GameMain* run() const;
+    RunSeam* run() const;
     bool laserPending() const;
     b2Body* heroBody() const;
     int currentSpace() const;

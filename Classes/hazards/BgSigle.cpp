@@ -8,6 +8,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "hazards/BackdropSprite.h"
+#include "shell/NodeBuilders.h"
 #include "shell/RandomUtils.h"
 #include "shell/SaveStore.h"
 #include "shell/VisibleRect.h"
@@ -31,7 +32,6 @@ constexpr const char* kPassageItems[] = {"daoju1.png", "daoju2.png"};
 
 // The best-distance board of the start base: every item anchored at its top-left corner, at
 // fractions of the visible area.
-constexpr const char* kBoardFont = "FZY3JW.ttf";
 constexpr float kBoardFontSize = 32;
 // What a board item shows: a frame, or one of the three texts.
 enum class BoardText { None, Caption, Distance, Coins };
@@ -152,7 +152,7 @@ void BgSigle::deal0(const std::string& text1, int number, const std::string& tex
             continue;
         }
         engine::Label* label =
-            engine::Label::create(texts[static_cast<int>(place.text)], kBoardFont, kBoardFontSize);
+            engine::Label::create(texts[static_cast<int>(place.text)], kGameFont, kBoardFontSize);
         if (!label) continue;
         label->setAnchorPoint({0, 1});
         label->setPosition(at);

@@ -8,7 +8,7 @@
 #include "engine/scene/Sprite.h"
 #include "hazards/BackdropSprite.h"
 #include "hazards/BgSigle.h"
-#include "run/RunTags.h"
+#include "shell/RunTags.h"
 #include "submarine/BodyFollower.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/core/Director.h"
 #include "hazards/FishKinds.h"
 #include "hazards/SpriteFish.h"
-#include "run/RunTags.h"
+#include "shell/RunTags.h"
 #include "submarine/BodyFollower.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "engine/scene/ParticleSystem.h"
 #include "hazards/Background.h"
 #include "hazards/ObstacleSupport.h"
-#include "run/RunTags.h"
 #include "shell/AppDelegate.h"
+#include "shell/RunTags.h"
 #include "shell/VisibleRect.h"
 
 namespace {
@@ -95,7 +95,7 @@ void Background::addJGsprite(int unused, int x) {
     (void)unused;
     int y0 = 0;
     if (const b2Body* hero = heroBody()) y0 = std::max(0, static_cast<int>(hero->GetPosition().y));
-    auto* sign = new Sprite(bodies, kKindWarning, 0, 0, -1, false, 0, 0, true);
+    auto* sign = new Sprite(bodies, {.kind = kKindWarning, .fuseMode = 0});
     sign->autorelease();
     sign->setPosition(static_cast<float>(x), kPtmRatio * static_cast<float>(y0));
     addChild(sign, kObstacleZ, kTagWarning);
@@ -143,7 +143,7 @@ void Background::addZDsprite(int unused, b2Vec2 start) {
     torpedoWidth = frameSize(barrierFrames(), "yulei1.png").width;
     const engine::Vec2 at(kPtmRatio * start.x, kPtmRatio * start.y);
 
-    auto* torpedo = new Sprite(bodies, kKindTorpedo, 0, -1, -1, false, 0, 0, true);
+    auto* torpedo = new Sprite(bodies, {.kind = kKindTorpedo});
     torpedo->autorelease();
     torpedo->setPosition(at);
     addChild(torpedo, kObstacleZ, kTagTorpedo);

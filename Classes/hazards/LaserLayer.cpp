@@ -15,10 +15,10 @@
 #include "hazards/Background.h"
 #include "hazards/LaserPartners.h"
 #include "hazards/ObstacleSupport.h"
-#include "run/GameMain.h"
-#include "run/RunTags.h"
 #include "shell/AppDelegate.h"
 #include "shell/RandomUtils.h"
+#include "shell/RunSeam.h"
+#include "shell/RunTags.h"
 #include "shell/VisibleRect.h"
 
 namespace {
@@ -195,8 +195,8 @@ void LaserLayer::onExit() {
 
 void LaserLayer::update(float dt) {
     (void)dt;
-    GameMain* layer = run();
-    if (polesOwed_ && !laserPending && !(layer && layer->crashed))
+    RunSeam* layer = run();
+    if (polesOwed_ && !laserPending && !(layer && layer->isCrashed()))
         if (Background* obstacles = field()) layPolesAfterWave(*obstacles);
     if (!laserPending) return;
     if (Background* obstacles = field(); obstacles && obstacles->fieldClear) {
@@ -240,8 +240,8 @@ void LaserLayer::removesprite(engine::Node* node) {
 void LaserLayer::restartRolls() {
     // A crash has stopped the pickup and attack rolls and the revive starts them again; a wave
     // that ends meanwhile only hands back the flags, and its pole wave waits for the run to go on.
-    GameMain* layer = run();
-    const bool crashed = layer && layer->crashed;
+    RunSeam* layer = run();
+    const bool crashed = layer && layer->isCrashed();
     if (Background* obstacles = field()) {
         obstacles->fieldClearSent = false;
         obstacles->warnScheduleOn = true;
@@ -426,8 +426,8 @@ void LaserLayer::bg2change(engine::Node* node) {
 
 // ---------------------------------------------------------------- partners
 
-GameMain* LaserLayer::run() const {
-    return dynamic_cast<GameMain*>(parent());
+RunSeam* LaserLayer::run() const {
+    return asRun(parent());
 }
 
 Background* LaserLayer::field() const {

@@ -11,14 +11,14 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "hazards/LaserFlags.h"
-#include "run/LoopedSounds.h"
-#include "run/RunTags.h"
+#include "shell/LoopedSounds.h"
+#include "shell/RunTags.h"
 #include "submarine/BodyFollower.h"
 #include "submarine/BodyRegistry.h"
 
 class AppDelegate;
 class Background;
-class GameMain;
+class RunSeam;
 class PropsHandshake;
 
 /// A beam or glow picture with its deadly body. The body stays where it was made, so drawing the
@@ -90,7 +90,7 @@ public:
 private:
     void restartRolls();
     void layPolesAfterWave(Background& field);
-    GameMain* run() const;
+    RunSeam* run() const;
     Background* field() const;
     PropsHandshake* props() const;
 

@@ -91,16 +91,15 @@ constexpr RandomTurn kRandomTurns[] = {
 
 }  // namespace
 
-Sprite::Sprite(BodyRegistry* bodies, int kind, float speed, int fuseMode, int orient, bool isFormationPole,
-               float startAngle, int barrierType, bool isFixed)
-    : kind(kind),
-      objectSpeed(static_cast<int>(speed)),
-      fuseMode(fuseMode),
-      orient(orient),
-      isFormationPole(isFormationPole),
-      startAngle(startAngle),
-      barrierType(barrierType),
-      isFixed(isFixed),
+Sprite::Sprite(BodyRegistry* bodies, const SpriteOptions& options)
+    : kind(options.kind),
+      objectSpeed(static_cast<int>(options.speed)),
+      fuseMode(options.fuseMode),
+      orient(options.orient),
+      isFormationPole(options.isFormationPole),
+      startAngle(options.startAngle),
+      barrierType(options.barrierType),
+      isFixed(options.isFixed),
       bodies(bodies) {}
 
 Sprite::~Sprite() {

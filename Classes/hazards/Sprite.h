@@ -26,14 +26,23 @@ inline constexpr float kFuseSeconds = 1.5f;
 /// A torpedo's own horizontal speed, metres per second; no speed change of the run touches it.
 inline constexpr float kTorpedoSpeed = -55.0f;
 
+/// What an obstacle object is made of, by name: `Sprite(bodies, {.kind = kKindWarning, .fuseMode = 0})`.
+struct SpriteOptions {
+    int kind = kKindPole;
+    float speed = 0;    ///< metres per second, truncated toward zero
+    int fuseMode = -1;  ///< 0: a warning sign starts its fuse on entering
+    int orient = -1;    ///< single poles: 0 upright, 1 lying, -1 random
+    bool isFormationPole = false;
+    float startAngle = 0;  ///< formation poles: degrees
+    int barrierType = 0;   ///< formation poles: 0 short, 1 middle, 2 long
+    bool isFixed = true;   ///< formation poles: does not spin
+};
+
 class Sprite : public BodyFollower<engine::Node> {
 public:
-    /// Stores the arguments (speed truncated toward zero) and builds nothing: `bodies` is the
-    /// run's; `orient` is for single poles (0 upright, 1 lying, -1 random); `startAngle` (degrees),
-    /// `barrierType` (0 short, 1 middle, 2 long) and `isFixed` for formation poles. The position
-    /// must be set before the object is added: the body is made from it.
-    Sprite(BodyRegistry* bodies, int kind, float speed, int fuseMode, int orient, bool isFormationPole,
-           float startAngle, int barrierType, bool isFixed);
+    /// Stores the options and builds nothing: `bodies` is the run's. The position must be set
+    /// before the object is added: the body is made from it.
+    Sprite(BodyRegistry* bodies, const SpriteOptions& options);
     /// Stops the actions and removes the picture; the body goes with the node.
     ~Sprite() override;
 

@@ -28,11 +28,12 @@
 #include "run/RunContactListener.h"
 #include "shell/AppDelegate.h"
 #include "shell/Globals.h"
+#include "shell/NodeBuilders.h"
 #include "shell/SaveStore.h"
+#include "shell/ShipNames.h"
 #include "shell/VisibleRect.h"
 #include "submarine/Hero.h"
 #include "submarine/ProsLayer.h"
-#include "tasks/ShipNames.h"
 
 // Callbacks of the layer's own children capture it unretained: a retained target would keep the
 // layer alive through its own children until they are cleaned up.
@@ -43,8 +44,6 @@ constexpr const char* kEngineLoop = "soundfx/03QTgo.ogg";
 constexpr const char* kAmbientLoop = "soundfx/22Envirent.ogg";
 constexpr const char* kRunReadySound = "soundfx/17JDKM.ogg";
 constexpr const char* kRunStartSound = "soundfx/23QTcc.ogg";
-constexpr const char* kClickSound = "soundfx/01Btn.ogg";
-constexpr const char* kFont = "FZY3JW.ttf";
 constexpr float kIntroSeconds = 2;
 constexpr float kHintFrameSeconds = 0.1f;
 
@@ -138,20 +137,40 @@ void GameMain::initDialog() {
     loadXML();
     chooseShip(runSaveRoot());
 
-    const engine::Size visible = VisibleRect::getVisibleRect().size;
-    const float w = visible.width;
-    const float h = visible.height;
     initPhysices();
     contactListener = std::make_unique<MyContactListener>();
     if (world) world->SetContactListener(contactListener.get());
 
-    const tinyxml2::XMLElement* root = runSaveRoot();
-    const std::string bestText =
-        ruvoParseData(savestore::text(savestore::child(savestore::child(root, "TotalSingle"), "HighScore"))) +
-        "M";
-    const std::string bestTitle =
-        savestore::text(savestore::child(savestore::child(root, "GAMEMAIN"), "BESTTITLE"));
+    addSkillCharge();
+    addPauseButton();
+    addWorldObjects();
+    addStartHint();
+    layFirstCoins();
+    addHeadUpDisplay();
+    addBubbleTrail();
 
+    distanceAccumulator = 0;
+    currentSpace = 0;
+    crashed = braking = dying = skillButtonShown = runStarted = false;
+    brakeSpeed = 0;
+
+    initPaseData();
+
+    setTouchEnabled(true);
+    setKeypadEnabled(true);
+
+    scheduleUpdate();
+    schedule(&GameMain::setParticleUpdate);
+    schedule(&GameMain::HC);
+    schedule(&GameMain::HC2);
+
+    startRunLoops();
+}
+
+void GameMain::addSkillCharge() {
+    const engine::Size visible = VisibleRect::getVisibleRect().size;
+    const float w = visible.width;
+    const float h = visible.height;
     if (shipUsed != 0) {
         if (engine::Sprite* icon = engine::Sprite::createWithSpriteFrameName(getWhichNLC(shipChosen))) {
             icon->setAnchorPoint({0, 1});
@@ -162,7 +181,12 @@ void GameMain::initDialog() {
         }
         addJNLQSprite2(chargeBarPos);
     }
+}
 
+void GameMain::addPauseButton() {
+    const engine::Size visible = VisibleRect::getVisibleRect().size;
+    const float w = visible.width;
+    const float h = visible.height;
     if (auto* pause = engine::MenuItemImage::create(
             "backGround/GameMainScene/zaA.png", "backGround/GameMainScene/zaB.png",
             [this](engine::Ref* sender) { menuZTCallback(sender); })) {
@@ -173,7 +197,17 @@ void GameMain::initDialog() {
             addChild(menu, kRunZ.pauseButton, kTagPauseButton);
         }
     }
+}
 
+void GameMain::addWorldObjects() {
+    const engine::Size visible = VisibleRect::getVisibleRect().size;
+    const float h = visible.height;
+    const tinyxml2::XMLElement* root = runSaveRoot();
+    const std::string bestText =
+        ruvoParseData(savestore::text(savestore::child(savestore::child(root, "TotalSingle"), "HighScore"))) +
+        "M";
+    const std::string bestTitle =
+        savestore::text(savestore::child(savestore::child(root, "GAMEMAIN"), "BESTTITLE"));
     // The world objects, in the order the frame's per-frame steps are to run.
     backdrop = CCBackGround::initBackGround(bodies, bestText, bestRunCoins, bestTitle);
     if (backdrop) addChild(backdrop, kRunZ.backdrop, kTagBackdrop);
@@ -195,7 +229,12 @@ void GameMain::initDialog() {
     hero->setPosition(0, 1.34f * h / 3);
     addChild(hero, kRunZ.hero, kTagHero);
     if (SceneMask* launchBase = SceneMask::initMask()) addChild(launchBase, kRunZ.launchBase, kTagLaunchBase);
+}
 
+void GameMain::addStartHint() {
+    const engine::Size visible = VisibleRect::getVisibleRect().size;
+    const float w = visible.width;
+    const float h = visible.height;
     if (engine::Sprite* hint = engine::Sprite::createWithSpriteFrameName("XNBtn1.png")) {
         std::vector<engine::SpriteFrame*> frames;
         for (int n = 1; n <= 4; ++n)
@@ -209,30 +248,41 @@ void GameMain::initDialog() {
         hint->setPosition(0.88f * w, 0.208f * h);
         addChild(hint, kRunZ.hint, kTagHint);
     }
+}
 
+void GameMain::layFirstCoins() {
     float baseWidth = 0;
     if (engine::Sprite* base = engine::Sprite::create("backGround/Scene1/dovrakeljidi.png"))
         baseWidth = base->contentSize().width;
     addNewJbWay(2, 30, engine::Vec2(baseWidth * 1.1f, 0));
+}
 
+void GameMain::addHeadUpDisplay() {
+    const engine::Size visible = VisibleRect::getVisibleRect().size;
+    const float w = visible.width;
+    const float h = visible.height;
     if (engine::Sprite* coinIcon = engine::Sprite::createWithSpriteFrameName("Mjb.png")) {
         coinIcon->setAnchorPoint({0, 1});
         coinIcon->setPosition(w / 48, 0.907f * h);
         addChild(coinIcon, kRunZ.hud);
     }
-    coinLabel = engine::Label::create("0", kFont, 32);
+    coinLabel = engine::Label::create("0", kGameFont, 32);
     if (coinLabel) {
         coinLabel->setAnchorPoint({0, 1});
         coinLabel->setPosition(1.04f * w / 20, 0.907f * h);
         addChild(coinLabel, kRunZ.hud);
     }
-    distanceLabel = engine::Label::create("0M", kFont, 40);
+    distanceLabel = engine::Label::create("0M", kGameFont, 40);
     if (distanceLabel) {
         distanceLabel->setAnchorPoint({0, 1});
         distanceLabel->setPosition(1.01f * w / 43, 0.968f * h);
         addChild(distanceLabel, kRunZ.hud);
     }
+}
 
+void GameMain::addBubbleTrail() {
+    const engine::Size visible = VisibleRect::getVisibleRect().size;
+    const float h = visible.height;
     engine::Size ship;
     if (engine::Sprite* shipPicture = engine::Sprite::create("dunker/dovrakel1.png"))
         ship = shipPicture->contentSize();
@@ -242,22 +292,10 @@ void GameMain::initDialog() {
         bubbleTrail->setPosition(1.09f * ship.width / 4, 1.34f * h / 3 - 1.06f * ship.height / 9);
         addChild(bubbleTrail, kRunZ.bubbleTrail, kTagBubbleTrail);
     }
+}
 
-    distanceAccumulator = 0;
-    currentSpace = 0;
-    crashed = braking = dying = skillButtonShown = runStarted = false;
-    brakeSpeed = 0;
-
-    initPaseData();
-
-    setTouchEnabled(true);
-    setKeypadEnabled(true);
-
-    scheduleUpdate();
-    schedule(&GameMain::setParticleUpdate);
-    schedule(&GameMain::HC);
-    schedule(&GameMain::HC2);
-
+void GameMain::startRunLoops() {
+    engine::AudioEngine& audio = engine::AudioEngine::instance();
     const bool effects = app && app->effectsOn;
     engineSoundId = loops_.play(kEngineLoop);
     ambientSoundId = loops_.play(kAmbientLoop);

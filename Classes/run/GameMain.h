@@ -14,11 +14,13 @@
 #include "engine/core/Geometry.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Scene.h"
-#include "run/LoopedSounds.h"
-#include "run/RunTags.h"
+#include "run/GameMainState.h"
+#include "run/TaskCatalogue.h"
+#include "shell/LoopedSounds.h"
+#include "shell/RunSeam.h"
+#include "shell/RunTags.h"
 #include "shell/SaveStore.h"
 #include "submarine/BodyRegistry.h"
-#include "tasks/TaskCatalogue.h"
 
 class AppDelegate;
 class Background;
@@ -50,7 +52,12 @@ inline constexpr int kCoinBatchZ = 1;
 /// The run layer's touch priority: after the skill button (0) and the engine's scroll view (0).
 inline constexpr int kRunTouchPriority = 1;
 
-class GameMain : public engine::Layer {
+class GameMain : public engine::Layer,
+                 public RunSeam,
+                 public RunCounters,
+                 public RunStages,
+                 public RunPowerUps,
+                 public RunCrash {
 public:
     /// A new scene holding a new run layer as its only child (left out when it cannot be built).
     static engine::Scene* scene();
@@ -75,13 +82,13 @@ public:
     /// Uses the charged ship skill (GameMainPowerUps.cpp): ignored while a skill is on or below
     /// the threshold; otherwise the charge starts again at 0 and, with a skill value, the skill
     /// of shipUsed runs with its looping sound and the bar in its running look.
-    void DoubleClicked();
+    void DoubleClicked() override;
     /// The ship whose skill this run uses (1 to 4 while a skill button exists; 0 = no skill).
-    int getSFdrunker() const { return shipUsed; }
+    int getSFdrunker() const override { return shipUsed; }
     /// Stores whether a skill button is on screen; a new one is made only while this is false.
-    void setSFbutton(bool shown) { skillButtonShown = shown; }
+    void setSFbutton(bool shown) override { skillButtonShown = shown; }
     /// The distance run so far in whole metres: 0 from the layer's construction, never falling.
-    int getCurrentSpace() const { return currentSpace; }
+    int getCurrentSpace() const override { return currentSpace; }
 
     /// Targeted at priority 1, swallowing: after the skill button (0, not swallowing), so a tap
     /// on the button also steers.
@@ -149,7 +156,7 @@ public:
 
     /// The coin entry point: lays formation `formation` (30 to 42) of coin kind `kind` 280 to 320
     /// points right of `origin` (its y is not used), at a random start row.
-    void addNewJbWay(int kind, int formation, engine::Vec2 origin);
+    void addNewJbWay(int kind, int formation, engine::Vec2 origin) override;
     /// The placement behind addNewJbWay; an id outside 30 to 42 lays nothing.
     void isWhichCoinAdd(int kind, int formation, engine::Vec2 origin);
     /// Creates one coin of the frame at `position` (coin batch space, in points) with its sensor
@@ -229,84 +236,26 @@ public:
     void saveFile();
     /// The save that every handler replacing the run scene makes before it builds the next one:
     /// that scene then loads what the run has; the run writes nothing afterwards.
-    void saveBeforeLeaving();
+    void saveBeforeLeaving() override;
     /// Stops following the credits and closes both documents (after the last save).
     void removeXML();
     /// The save file's root element of the run's own copy; null until the documents are open.
     const tinyxml2::XMLElement* runSaveRoot() const;
 
-    std::unique_ptr<savestore::Document> saveDoc;       ///< the run's copy of the save file
-    std::unique_ptr<savestore::Document> permanentDoc;  ///< the run's copy of PermanentData.xml
-    savestore::Element* saveRoot = nullptr;             ///< saveDoc's root; null when not loaded
-    savestore::Element* permanentRoot = nullptr;        ///< permanentDoc's root; null when not loaded
-    std::vector<savestore::Document*> xmlDocs;          ///< handed to the overlays: saveDoc only
-
     engine::Label* coinLabel = nullptr;  ///< the head-up coin counter, built with the display
-    bool skillOn = false;                ///< the ship skill's effect is on
 
-    int runCoins = 0;                ///< coins of this run
-    int runMetres = 0;               ///< the shown distance (compared unsigned)
-    int metres = -1;                 ///< whole metres run (the frame loop)
-    int runScore = 0;                ///< set at every save
-    int propsPicked = 0;             ///< pickups taken (the frame loop)
-    int runFishHits = 0;             ///< counted fish hits
-    int runRevives = 0;              ///< revives of this run
-    int runSkillUses1 = 0;           ///< skill uses with selected submarine 1
-    int runSkillUses2 = 0;           ///< skill uses with selected submarine 2
-    int runSkillCoins3 = 0;          ///< coins while the skill of selected submarine 3 is on
-    int runSkillCoins4 = 0;          ///< coins while the skill of selected submarine 4 is on
-    int runShip5Metres = 0;          ///< the shown distance while selected submarine 5 runs
-    unsigned bestRunCoins = 0;       ///< HighGetCoin, raised by saveFile
-    unsigned bestMetres = 0;         ///< HighScore, raised by saveFile
-    unsigned bestMetresAtStart = 0;  ///< HighScore as loaded
-    int bestMetresCoins = 0;         ///< HighScoreCoin: the coins of the best distance's run
-    int savedALLTotalCoin = 0;       ///< the balance: as loaded, plus rewards and credits
-    int ownedSMKS = 0;               ///< SMKS gems owned
-    int tasksDone = 0;               ///< completed tasks
-    int tasksDoneAtStart = 0;        ///< completed tasks as loaded
-    int taskLevel = 0;               ///< the rank
-    int totalRevives = 0;            ///< lifetime revives
-    int spentSMKS = 0;               ///< SMKS spent on revives
-    int pickedShields = 0, pickedBoosts = 0, pickedMagnets = 0, pickedChests = 0, pickedSMKS = 0;
-    /// The five picked counters as loaded: the counter less this is this run's pickups.
-    int pickedShieldsAtStart = 0, pickedBoostsAtStart = 0, pickedMagnetsAtStart = 0, pickedChestsAtStart = 0,
-        pickedSMKSAtStart = 0;
-    int savedLJTotalFHTimes = 0, savedLJTotalGetFHZTimes = 0, savedLJTotalGetCLTimes = 0,
-        savedLJTotalGetBXTimes = 0, savedLJTotalGetZTQTimes = 0, savedLJTotalZSW = 0;
-    int savedALLTotalSCore = 0, savedALLTotalSpace = 0, savedTotalScore = 0;
-    int savedTotalcoin = 0, savedTotalspace = 0, savedTotalZSW = 0, savedTotalUSEfyqtKQFHZnum = 0,
-        savedTotalUSEhjqKQTJQtnum = 0, savedTotalUSEclqtGetCoin = 0, savedTotalUSEfhqtGetCoin = 0,
-        savedTotalUSEryqtGospace = 0;
-    bool hintFaded = false;  ///< the start hint's fade has begun
-
-    std::vector<int> taskIds;                                ///< type of each current task
-    std::vector<savestore::Element*> taskElements;           ///< its RWTX task element
-    std::vector<savestore::Element*> permanentTaskElements;  ///< its TaskData partner
-    std::vector<std::string> taskTexts;                      ///< its description
-    std::vector<bool> taskDoneThisRun;                       ///< completed during this run
-    std::string taskTextKey;                                 ///< "taskString" or "taskStringY"
-    bool fishHitCounting = false;                            ///< a current task counts fish hits
-
-    bool leftRun = false;  ///< saved before leaving: the files belong to the next scene
     // ==== end of counters and saving =====================================================
 
     AppDelegate* app = nullptr;  ///< the application object: the sound and music settings
 
-    bool crashed = false;     ///< hit by a deadly body without protection, until a revive
-    bool shieldOn = false;    ///< a shield (pickup, ship skill or revive) is up
-    bool boostOn = false;     ///< the boost pickup's effect is on
-    bool magnetOn = false;    ///< a magnet (pickup or ship skill) is on
+    // The run's flags the objects below read through RunSeam; only the run layer sets them.
+    using RunSeam::boostOn;
+    using RunSeam::crashed;
+    using RunSeam::magnetOn;
+    using RunSeam::shieldOn;
     bool fingerDown = false;  ///< a claimed touch is down
 
     int currentSpace = 0;  ///< whole metres run, as getCurrentSpace gives them
-
-    int shipChosen = 0;             ///< the selected submarine, 0 to 5
-    int shipUsed = 0;               ///< the submarine whose skill the run uses; 0 = no skill
-    int skillValue = 0;             ///< the skill's strength (seconds or travel); 0 = no skill
-    int coinsToCharge = 0;          ///< coins that charge the skill
-    int chargeCount = 0;            ///< coins collected towards the next use
-    bool skillButtonShown = false;  ///< the skill button is on screen
-    unsigned skillSoundId = 0;      ///< effect id of the looping skill sound; 0 when none plays
 
     /// Every body of the run is made here for the node that owns it; it holds the world. Step the
     /// world through it, so bodies let go during a step are destroyed right after.
@@ -366,11 +315,6 @@ public:
     void xiaoshi2(engine::Node* node);
     void xiaoshi10(engine::Node* node);
 
-    engine::Sprite* chargeBarBack = nullptr;         ///< the charge bar's back
-    engine::ProgressTimer* chargeBarFill = nullptr;  ///< the charge bar's fill over it
-    engine::Node* shieldEffect = nullptr;            ///< the shield's rings while they show
-    engine::Node* magnetEffect = nullptr;            ///< the magnet's field while it shows
-    engine::Node* starsEffect = nullptr;             ///< skill 4's stars while they show
     // ==== end of power-up effects and ship skills ====
 
     // ==== the layers over the run (GameMainDialogs.cpp) ====
@@ -445,43 +389,24 @@ public:
     /// A new run in place of this one: saves first, so the new run loads what this one had.
     void restartRun();
 
-    engine::ParticleSystem* sandCloud = nullptr;  ///< the crash's sand (tag 12) while it shows
-    engine::Node* reviveGlow = nullptr;           ///< the glow of a resuming run while it grows
     // ==== end of crash, game over, revive and restart ====
 
-    // ==== state of the run (the parts above) ====
+    // ==== state of the run the parts above share; what one part changes is in GameMainState.h ====
 
     bool runStarted = false;     ///< the intro move has ended; the run is live
     bool paused = false;         ///< the pause layer is open
-    bool dying = false;          ///< the crash animation runs
-    bool braking = false;        ///< the world brakes after the crash
-    bool reviveGuard = false;    ///< just revived: nothing is deadly
     bool ceilingPushed = false;  ///< pushed off the ceiling with the finger down: no thrust till touch up
     bool engineSoundStarted = false;  ///< the first touch resumed the engine loop
     unsigned engineSoundId = 0;       ///< the looping engine sound
     unsigned ambientSoundId = 0;      ///< the looping ambient sound
-    float brakeSpeed = 0;             ///< the crash's braking speed
 
     float timeStep = 1.0f / 60;     ///< one world step; 0 while the world is frozen
     float speed = 0;                ///< the scroll speed in m/s, negative leftwards
     float distanceAccumulator = 0;  ///< metres travelled: abs(speed) / 60 a live frame
     int magnetForce = 800;          ///< the magnet's pull on a coin
     float steerAccel = 0.6f;        ///< change of vertical speed a frame while steering
-    b2Vec2 savedHeroPos{0, 0};      ///< the submarine's body at the last deadly contact or boost start
-    int boostDistance = 100;        ///< travel of a pickup's boost
-    engine::Vec2 chargeBarPos;      ///< centre of the skill icon
     float heroWidth = 0;            ///< the ship picture's size, taken on entering
     float heroHeight = 0;
-
-    bool stageFired[5] = {};              ///< each speed stage has fired
-    bool lastStageReached = false;        ///< the last stage has fired
-    float stageSpeed = 0;                 ///< the speed a boost returns to
-    float boostTravelled = 0;             ///< travel since the running boost started
-    engine::Node* boostEffect = nullptr;  ///< the boost's flames while they show
-    bool heroUnpinned = false;            ///< the submarine is moved by an action; its body follows it
-    bool jointPendingDestroy = false;     ///< the joint goes on the next boost frame
-    bool slowdownDone = false;            ///< the slowdown has reached stageSpeed
-    bool handBackDone = false;            ///< the running boost has handed the submarine back
 
     b2Body* wallBody = nullptr;  ///< the static body of the four edges
     b2Fixture* floorFixture = nullptr;
@@ -502,6 +427,36 @@ public:
     void setLaserSchedule(float seconds);
 
 private:
+    // The steps of initDialog, in its order.
+    /// The skill icon and its charge bar, for a submarine with a skill.
+    void addSkillCharge();
+    /// The pause button, top right.
+    void addPauseButton();
+    /// The world objects with their z-orders and tags; the backdrop shows the best run so far.
+    void addWorldObjects();
+    /// The animated start hint, bottom right, until the run has gone some way.
+    void addStartHint();
+    /// The first coin formation, just past the launch base.
+    void layFirstCoins();
+    /// The coin counter with its icon and the distance.
+    void addHeadUpDisplay();
+    /// The bubble trail behind the submarine.
+    void addBubbleTrail();
+    /// The engine and ambient loops, paused until the first touch (the ambient one plays with
+    /// effects on), and the ready sound.
+    void startRunLoops();
+
+    // The steps of dispatchContacts.
+    /// What a contact pair did: nothing of the submarine's, handled, or the end of this frame's walk.
+    enum class Dispatch { NoMatch, Done, EndWalk };
+    /// The submarine on the floor or against the ceiling; false for any other pair.
+    bool wallContact(b2Fixture* a, b2Fixture* b);
+    /// The submarine (`heroNode`) touching `other`: a coin, a pickup, a fish, an obstacle or a
+    /// laser. What is collected or taken is queued once, for takeAwayQueued.
+    Dispatch dispatchPair(engine::Node* heroNode, engine::Node* other, std::vector<b2Body*>& queued);
+    /// Takes away the queued coins and pickups and counts them.
+    void takeAwayQueued(const std::vector<b2Body*>& queued, float dt);
+
     bool assemble_ = true;    // false for createEmpty
     unsigned runNumber_ = 0;  // this layer's place among the run layers made so far
     OwnedBody wallOwned_;     // the walls' body

@@ -9,9 +9,9 @@
 #include "engine/core/Director.h"
 #include "engine/scene/Label.h"
 #include "run/GameMain.h"
+#include "run/TaskCatalogue.h"
 #include "shell/AppDelegate.h"
 #include "shell/JavaBridge.h"
-#include "tasks/TaskCatalogue.h"
 
 using savestore::child;
 using savestore::Element;

@@ -3,13 +3,13 @@
 // current tasks, the documents and the run's distance and coins.
 #include "engine/core/Director.h"
 #include "engine/platform/AudioEngine.h"
-#include "run/CCBalance.h"
 #include "run/GameMain.h"
 #include "run/PauseLayer.h"
 #include "run/ResultsLayer.h"
 #include "run/ReviveLayer.h"
-#include "run/RunTags.h"
-#include "tasks/CConvertTask.h"
+#include "run/RunScreens.h"
+#include "shell/CCBalance.h"
+#include "shell/RunTags.h"
 
 namespace {
 
@@ -17,7 +17,6 @@ constexpr int kPauseLayerZ = 9;
 constexpr int kResultsLayerZ = 7;
 constexpr int kReviveLayerZ = 7;
 constexpr int kBalanceOverReviveZ = 2;
-constexpr int kSettlementZ = 7;
 
 engine::Vec2 screenCentre() {
     const engine::Size visible = engine::Director::instance().visibleSize();
@@ -79,19 +78,7 @@ void GameMain::openReviveLayer() {
         balance->setOutStringBack(texts[0], texts[1], texts[2], texts[3]);
         balance->initDialog();
     };
-    dialog->openSettlement = [](GameMain& run, ReviveLayer& offer) {
-        CConvertTask* settlement = CConvertTask::create();
-        if (!settlement) return;
-        settlement->setTask2(offer.taskElements);
-        settlement->setTask3(offer.taskDoneThisRun);
-        settlement->loadXMLrootelement(offer.documents);
-        settlement->setCurrentLevel(offer.tasksDoneAtStart);
-        settlement->setTaskID(offer.taskIds);
-        settlement->getCurrentData(offer.distance, offer.coins);
-        settlement->initDialog();
-        settlement->setPosition(screenCentre());
-        run.addChild(settlement, kSettlementZ);
-    };
+    dialog->openSettlement = &screens::openSettlement;
     dialog->openResults = [](GameMain& run, unsigned distance, unsigned coins) {
         run.openResultsLayer(distance, coins);
     };

@@ -37,7 +37,10 @@ constexpr float kCeilingSlowdown = 0.95f;
 constexpr float kMaxSinkSpeed = -25;
 constexpr float kCeilingBounceSeconds = 0.1f;
 
-enum class Dispatch { NoMatch, Done, EndWalk };
+// Each body once, in the order of its first contact.
+void queueOnce(std::vector<b2Body*>& queued, b2Body* body) {
+    if (std::find(queued.begin(), queued.end(), body) == queued.end()) queued.push_back(body);
+}
 
 void setVelocity(Hero* hero, b2Vec2 v) {
     if (b2Body* body = hero ? hero->getPhysicsBody() : nullptr) body->SetLinearVelocity(v);
@@ -175,66 +178,6 @@ bool GameMain::isHeroFixture(const b2Fixture* fixture) const {
 void GameMain::dispatchContacts(float dt) {
     if (!contactListener) return;
     std::vector<b2Body*> queued;
-    auto queue = [&queued](b2Body* body) {
-        if (std::find(queued.begin(), queued.end(), body) == queued.end()) queued.push_back(body);
-    };
-
-    auto dispatchPair = [&](engine::Node* heroNode, engine::Node* other) -> Dispatch {
-        if (heroNode != childByTag(kTagHero)) return Dispatch::NoMatch;
-        const int tag = other->tag();
-        if (tag == kTagCoin) {
-            auto* coin = dynamic_cast<CCCcoin*>(other);
-            if (crashed || !coin || coin->isCollected || !coin->getPhysicesBody()) return Dispatch::Done;
-            playEffect(app, "soundfx/11CoinCollision.ogg");
-            coin->isCollected = true;
-            queue(coin->getPhysicesBody());
-            addJBsunny(inPoints(coin->getPhysicesBody()));
-            return Dispatch::Done;
-        }
-        if (tag >= kTagShieldPickup && tag <= kTagGemPickup) {
-            auto* prop = dynamic_cast<Props*>(other);
-            if (crashed || !prop || prop->isTaken || !prop->getPhysicsBody()) return Dispatch::Done;
-            playEffect(app, "soundfx/12DJcollision.ogg");
-            const engine::Vec2 at = inPoints(prop->getPhysicsBody());
-            if (Dress* flash = Dress::initdress(kDressPropTouch, at, 0, 0, 0)) addChild(flash, kRunZ.effects);
-            prop->isTaken = true;
-            queue(prop->getPhysicsBody());
-            const bool sameSkill = skillOn && ((tag == kTagShieldPickup && shipUsed == 1) ||
-                                               (tag == kTagBoostPickup && shipUsed == 2) ||
-                                               (tag == kTagMagnetPickup && shipUsed == 3));
-            if (sameSkill) return Dispatch::EndWalk;
-            pickupEffect(tag, at);
-            return Dispatch::Done;
-        }
-        if (tag == kTagFishBody) {
-            auto* fish = dynamic_cast<SpriteFish*>(other);
-            if (crashed || !fish || fish->isHit) return Dispatch::Done;
-            fish->isHit = true;
-            if (fishHitCounting) {
-                playEffect(app, "soundfx/13YUcollision.ogg");
-                if (b2Body* body = fish->getPhysicsBody())
-                    if (Dress* flash = Dress::initdress(kDressTouch, inPoints(body), 0, 0, 0))
-                        addChild(flash, kRunZ.effects);
-                setXMLzsw();
-            }
-            return Dispatch::Done;
-        }
-        if (tag == kTagPole || tag == kTagWarning || tag == kTagTorpedo) {
-            auto* obstacle = dynamic_cast<Sprite*>(other);
-            if (!obstacle || crashed || boostOn || reviveGuard || (skillOn && shipUsed == 2) ||
-                obstacle->isHit)
-                return Dispatch::Done;
-            deadlyContact();
-            obstacle->isHit = true;
-            return Dispatch::Done;
-        }
-        if (tag == kTagLaserBeam || tag == kTagLaserBeam2) {
-            if (!crashed && !boostOn && !reviveGuard) deadlyContact();
-            return Dispatch::Done;
-        }
-        return Dispatch::NoMatch;
-    };
-
     // A copy of the records: a record whose pair has stopped touching meanwhile is skipped.
     const std::vector<Mycontact> records = contactListener->contacts;
     for (const Mycontact& record : records) {
@@ -242,32 +185,96 @@ void GameMain::dispatchContacts(float dt) {
         if (std::find(live.begin(), live.end(), record) == live.end()) continue;
         b2Fixture* a = record.fixtureA;
         b2Fixture* b = record.fixtureB;
-        if ((a == floorFixture && isHeroFixture(b)) || (b == floorFixture && isHeroFixture(a))) {
-            if (!crashed) setVelocity(hero, b2Vec2(0, 0));
-            continue;
-        }
-        if ((a == ceilingFixture && isHeroFixture(b)) || (b == ceilingFixture && isHeroFixture(a))) {
-            if (crashed) continue;
-            if (fingerDown) {
-                if (!ceilingPushed) {
-                    setVelocity(hero, b2Vec2(0, -3));
-                    ceilingPushed = true;
-                }
-                b2Body* body = hero->getPhysicsBody();
-                if (body && body->GetLinearVelocity().y < 0 && !isScheduled(&GameMain::collisionSJ))
-                    scheduleOnce(&GameMain::collisionSJ, kCeilingBounceSeconds);
-            }
-            tilt(hero, 0);
-            continue;
-        }
+        if (wallContact(a, b)) continue;
         engine::Node* nodeA = bodyOwner(a->GetBody());
         engine::Node* nodeB = bodyOwner(b->GetBody());
         if (!nodeA || !nodeB) continue;
-        Dispatch result = dispatchPair(nodeA, nodeB);
-        if (result == Dispatch::NoMatch) result = dispatchPair(nodeB, nodeA);
+        Dispatch result = dispatchPair(nodeA, nodeB, queued);
+        if (result == Dispatch::NoMatch) result = dispatchPair(nodeB, nodeA, queued);
         if (result == Dispatch::EndWalk) break;
     }
+    takeAwayQueued(queued, dt);
+}
 
+bool GameMain::wallContact(b2Fixture* a, b2Fixture* b) {
+    if ((a == floorFixture && isHeroFixture(b)) || (b == floorFixture && isHeroFixture(a))) {
+        if (!crashed) setVelocity(hero, b2Vec2(0, 0));
+        return true;
+    }
+    if ((a == ceilingFixture && isHeroFixture(b)) || (b == ceilingFixture && isHeroFixture(a))) {
+        if (crashed) return true;
+        if (fingerDown) {
+            if (!ceilingPushed) {
+                setVelocity(hero, b2Vec2(0, -3));
+                ceilingPushed = true;
+            }
+            b2Body* body = hero->getPhysicsBody();
+            if (body && body->GetLinearVelocity().y < 0 && !isScheduled(&GameMain::collisionSJ))
+                scheduleOnce(&GameMain::collisionSJ, kCeilingBounceSeconds);
+        }
+        tilt(hero, 0);
+        return true;
+    }
+    return false;
+}
+
+GameMain::Dispatch GameMain::dispatchPair(engine::Node* heroNode, engine::Node* other,
+                                          std::vector<b2Body*>& queued) {
+    if (heroNode != childByTag(kTagHero)) return Dispatch::NoMatch;
+    const int tag = other->tag();
+    if (tag == kTagCoin) {
+        auto* coin = dynamic_cast<CCCcoin*>(other);
+        if (crashed || !coin || coin->isCollected || !coin->getPhysicesBody()) return Dispatch::Done;
+        playEffect(app, "soundfx/11CoinCollision.ogg");
+        coin->isCollected = true;
+        queueOnce(queued, coin->getPhysicesBody());
+        addJBsunny(inPoints(coin->getPhysicesBody()));
+        return Dispatch::Done;
+    }
+    if (tag >= kTagShieldPickup && tag <= kTagGemPickup) {
+        auto* prop = dynamic_cast<Props*>(other);
+        if (crashed || !prop || prop->isTaken || !prop->getPhysicsBody()) return Dispatch::Done;
+        playEffect(app, "soundfx/12DJcollision.ogg");
+        const engine::Vec2 at = inPoints(prop->getPhysicsBody());
+        if (Dress* flash = Dress::initdress(kDressPropTouch, at, 0, 0, 0)) addChild(flash, kRunZ.effects);
+        prop->isTaken = true;
+        queueOnce(queued, prop->getPhysicsBody());
+        const bool sameSkill = skillOn && ((tag == kTagShieldPickup && shipUsed == 1) ||
+                                           (tag == kTagBoostPickup && shipUsed == 2) ||
+                                           (tag == kTagMagnetPickup && shipUsed == 3));
+        if (sameSkill) return Dispatch::EndWalk;
+        pickupEffect(tag, at);
+        return Dispatch::Done;
+    }
+    if (tag == kTagFishBody) {
+        auto* fish = dynamic_cast<SpriteFish*>(other);
+        if (crashed || !fish || fish->isHit) return Dispatch::Done;
+        fish->isHit = true;
+        if (fishHitCounting) {
+            playEffect(app, "soundfx/13YUcollision.ogg");
+            if (b2Body* body = fish->getPhysicsBody())
+                if (Dress* flash = Dress::initdress(kDressTouch, inPoints(body), 0, 0, 0))
+                    addChild(flash, kRunZ.effects);
+            setXMLzsw();
+        }
+        return Dispatch::Done;
+    }
+    if (tag == kTagPole || tag == kTagWarning || tag == kTagTorpedo) {
+        auto* obstacle = dynamic_cast<Sprite*>(other);
+        if (!obstacle || crashed || boostOn || reviveGuard || (skillOn && shipUsed == 2) || obstacle->isHit)
+            return Dispatch::Done;
+        deadlyContact();
+        obstacle->isHit = true;
+        return Dispatch::Done;
+    }
+    if (tag == kTagLaserBeam || tag == kTagLaserBeam2) {
+        if (!crashed && !boostOn && !reviveGuard) deadlyContact();
+        return Dispatch::Done;
+    }
+    return Dispatch::NoMatch;
+}
+
+void GameMain::takeAwayQueued(const std::vector<b2Body*>& queued, float dt) {
     engine::SpriteBatchNode* batch = coinBatchNode();
     for (b2Body* body : queued) {
         engine::Node* node = bodyOwner(body);

@@ -6,7 +6,7 @@
 #include "engine/platform/AudioEngine.h"
 #include "run/GameMain.h"
 #include "shell/AppDelegate.h"
-#include "tasks/TaskCompleLevel.h"
+#include "shell/TaskCompleLevel.h"
 
 using savestore::child;
 using savestore::Element;

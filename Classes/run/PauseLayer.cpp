@@ -24,7 +24,6 @@ using savestore::text;
 
 namespace {
 
-constexpr const char* kClick = "soundfx/01Btn.ogg";
 constexpr const char* kMenuMusic = "music/00LodingBGM.ogg";
 constexpr const char* kRunMusic = "music/01DoingBGM.ogg";
 constexpr const char* kBackground = "backGround/PaseScene/bg.png";
@@ -51,12 +50,9 @@ PauseLayer* PauseLayer::create() {
 }
 
 bool PauseLayer::init() {
-    engine::Size visible = VisibleRect::getVisibleRect().size;
-    if (!initWithColor({255, 255, 255, 0}, visible.width, visible.height)) return false;
+    if (!initOverVisibleArea(engine::Color4B{255, 255, 255, 0})) return false;
     app = AppDelegate::shared();
-    if (!app) return false;
-    setIgnoreAnchorPointForPosition(false);
-    return true;
+    return app != nullptr;
 }
 
 void PauseLayer::setTask2(const std::vector<savestore::Element*>& elements) {
@@ -168,7 +164,7 @@ GameMain* PauseLayer::run() const {
 }
 
 void PauseLayer::playClick() const {
-    if (app->effectsOn) engine::AudioEngine::instance().playEffect(kClick);
+    if (app->effectsOn) engine::AudioEngine::instance().playEffect(kClickSound);
 }
 
 void PauseLayer::menuContinueCallback(engine::Ref*) {

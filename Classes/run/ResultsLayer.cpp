@@ -10,10 +10,9 @@
 #include "run/GameMain.h"
 #include "run/TaskProgress.h"
 #include "shell/AppDelegate.h"
-#include "shell/MainScene.h"
 #include "shell/NodeBuilders.h"
+#include "shell/Screens.h"
 #include "shell/VisibleRect.h"
-#include "upgrades/UpLevel.h"
 
 using savestore::child;
 using savestore::Element;
@@ -21,7 +20,6 @@ using savestore::text;
 
 namespace {
 
-constexpr const char* kClick = "soundfx/01Btn.ogg";
 constexpr const char* kMusicOn = "backGround/PaseScene/MusicOn.png";
 constexpr const char* kMusicOff = "backGround/PaseScene/MusicOff.png";
 constexpr const char* kSoundOn = "backGround/PaseScene/SoundOn.png";
@@ -184,7 +182,7 @@ void OnceAginLayer::addTaskLines() {
 void OnceAginLayer::leave(engine::Scene* (*makeScene)()) {
     if (leaving_) return;
     leaving_ = true;
-    if (app->effectsOn) engine::AudioEngine::instance().playEffect(kClick);
+    if (app->effectsOn) engine::AudioEngine::instance().playEffect(kClickSound);
     // The next scene reads the files when it is built: the run's counters must be in them first.
     if (GameMain* run = runBelow(this)) run->saveBeforeLeaving();
     removeFromParentAndCleanup(true);
@@ -197,11 +195,11 @@ void OnceAginLayer::OnceAginCallback(engine::Ref*) {
 }
 
 void OnceAginLayer::SJCallback(engine::Ref*) {
-    leave(&UpLevel::scene);
+    leave(&screens::upgrades);
 }
 
 void OnceAginLayer::BackCallback(engine::Ref*) {
-    leave(&MainScene::scene);
+    leave(&screens::mainMenu);
 }
 
 void OnceAginLayer::MusicCallback(engine::Ref*) {

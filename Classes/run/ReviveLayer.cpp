@@ -21,7 +21,6 @@ using savestore::text;
 
 namespace {
 
-constexpr const char* kClick = "soundfx/01Btn.ogg";
 constexpr const char* kTick = "soundfx/09DJS.ogg";
 constexpr const char* kRevived = "soundfx/10revive.ogg";
 constexpr const char* kMenuMusic = "music/00LodingBGM.ogg";
@@ -42,12 +41,9 @@ ReviveLayer* ReviveLayer::create() {
 }
 
 bool ReviveLayer::init() {
-    engine::Size visible = VisibleRect::getVisibleRect().size;
-    if (!initWithColor({0, 0, 0, 180}, visible.width, visible.height)) return false;
+    if (!initOverVisibleArea(engine::Color4B{0, 0, 0, 180})) return false;
     app = AppDelegate::shared();
-    if (!app) return false;
-    setIgnoreAnchorPointForPosition(false);
-    return true;
+    return app != nullptr;
 }
 
 ReviveLayer::~ReviveLayer() {
@@ -173,7 +169,7 @@ void ReviveLayer::takeRunCounters() {
 
 void ReviveLayer::menuReviveCallback(engine::Ref*) {
     if (over_) return;
-    playEffect(kClick);
+    playEffect(kClickSound);
     // A host reward may have raised the run's SMKS since the offer opened: pay from the run's
     // balance as it is now, so the credit is neither lost nor refused.
     takeRunCounters();
@@ -197,7 +193,7 @@ void ReviveLayer::menuReviveCallback(engine::Ref*) {
 
 void ReviveLayer::menuSkipCallback(engine::Ref*) {
     if (over_) return;
-    playEffect(kClick);
+    playEffect(kClickSound);
     unscheduleAllSelectors();
     endOffer();
 }

@@ -1,6 +1,6 @@
 #include "run/TaskProgress.h"
 
-#include "tasks/TaskCatalogue.h"
+#include "run/TaskCatalogue.h"
 
 std::string taskProgressText(const savestore::Element* saveRoot, int taskId) {
     const std::string key = tasks::progressKey(taskId);

@@ -13,16 +13,15 @@
 #include "shell/Globals.h"
 #include "shell/JavaBridge.h"
 #include "shell/MainScene.h"
+#include "shell/NodeBuilders.h"
 #include "shell/SaveStore.h"
 #include "shell/VisibleRect.h"
 
 namespace {
 
-constexpr const char* kFont = "FZY3JW.ttf";
 constexpr const char* kBackground = "Update/bg.png";
 constexpr const char* kBackNormal = "Update/BackA.png";
 constexpr const char* kBackPressed = "Update/BackB.png";
-constexpr const char* kClick = "soundfx/01Btn.ogg";
 
 // The credit lines under the version, top to bottom, 0.08 of the height apart.
 constexpr const char* kCredits[] = {"PLAN", "PRJ", "ART", "MUSIC", "OWN", "CONNECT", "EMAIN"};
@@ -71,8 +70,8 @@ bool CCAbout::init() {
         menu->setPosition(0, 0);
         addChild(menu, 2);
         const engine::Size button = back->contentSize();
-        if (engine::Label* label =
-                engine::Label::create(caption(savestore::child(root, "UpdateSceneZ"), "BACK"), kFont, 32)) {
+        if (engine::Label* label = engine::Label::create(
+                caption(savestore::child(root, "UpdateSceneZ"), "BACK"), kGameFont, 32)) {
             label->setPosition(0.023f * w + button.width / 2, 0.968f * h - button.height / 2);
             addChild(label, 3);
         }
@@ -80,13 +79,13 @@ bool CCAbout::init() {
     engine::TextureCache::instance().removeTextureForKey(kBackNormal);
     engine::TextureCache::instance().removeTextureForKey(kBackPressed);
 
-    if (engine::Label* title = engine::Label::create(caption(version, "WHO"), kFont, 48)) {
+    if (engine::Label* title = engine::Label::create(caption(version, "WHO"), kGameFont, 48)) {
         title->setPosition(w / 2, 0.92f * h);
         addChild(title, 2);
     }
 
     versionText = caption(version, "GAMEVERSION");
-    versionLabel = engine::Label::create(versionText, kFont, 36);
+    versionLabel = engine::Label::create(versionText, kGameFont, 36);
     if (versionLabel) {
         versionLabel->setAnchorPoint({0, 1});
         versionLabel->setPosition(0.15f * w, 0.78f * h);
@@ -105,7 +104,7 @@ bool CCAbout::init() {
 }
 
 void CCAbout::addLine(const std::string& text, float x, float y) {
-    if (engine::Label* label = engine::Label::create(text, kFont, 36)) {
+    if (engine::Label* label = engine::Label::create(text, kGameFont, 36)) {
         label->setAnchorPoint({0, 1});
         label->setPosition(x, y);
         addChild(label, 2);
@@ -124,7 +123,7 @@ void CCAbout::menuBackCallback(engine::Ref* sender) {
     (void)sender;
     if (leaveGuard) return;
     leaveGuard = true;
-    if (app->effectsOn) engine::AudioEngine::instance().playEffect(kClick);
+    if (app->effectsOn) engine::AudioEngine::instance().playEffect(kClickSound);
     engine::Director::instance().replaceScene(MainScene::scene());
 }
 

@@ -3,7 +3,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
-#include "run/GameMain.h"
+#include "shell/RunSeam.h"
 #include "shell/VisibleRect.h"
 
 void CCSpriteEx::onEnter() {
@@ -26,11 +26,12 @@ bool CCSpriteEx::isTouchInside(engine::Touch* touch) const {
 bool CCSpriteEx::touchBegan(engine::Touch* touch) {
     if (used_ || !isTouchInside(touch)) return false;
     // Only a run layer can use the skill; anywhere else the button is inert.
-    auto* run = dynamic_cast<GameMain*>(parent());
-    if (!run || run->crashed) return false;
+    RunSeam* run = asRun(parent());
+    if (!run || run->isCrashed()) return false;
     // The skill would only restart an effect that is already on.
     int ship = run->getSFdrunker();
-    if ((ship == 1 && run->shieldOn) || (ship == 2 && run->boostOn) || (ship == 3 && run->magnetOn))
+    if ((ship == 1 && run->isShieldOn()) || (ship == 2 && run->isBoostOn()) ||
+        (ship == 3 && run->isMagnetOn()))
         return false;
 
     used_ = true;
@@ -48,7 +49,7 @@ bool CCSpriteEx::touchBegan(engine::Touch* touch) {
 }
 
 void CCSpriteEx::setXiaoShi(engine::Node* node) {
-    if (auto* run = dynamic_cast<GameMain*>(parent())) run->setSFbutton(false);
+    if (RunSeam* run = asRun(parent())) run->setSFbutton(false);
     if (!node) return;
     node->removeAllChildrenWithCleanup(true);
     node->removeFromParentAndCleanup(true);

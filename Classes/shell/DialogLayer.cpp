@@ -18,7 +18,6 @@ constexpr float kFontSize = 48;
 constexpr const char* kButtonNormal = "Coin/ShopA.png";
 constexpr const char* kButtonPressed = "Coin/ShopB.png";
 constexpr const char* kBackground = "backGround/Congrate/bg.png";
-constexpr const char* kClick = "soundfx/01Btn.ogg";
 
 // A button of the two shared pictures; the pictures leave the texture cache once the item holds them.
 engine::MenuItemImage* makeButton(DialogLayer* target, void (DialogLayer::*handler)(engine::Ref*)) {
@@ -36,13 +35,9 @@ DialogLayer* DialogLayer::create() {
 }
 
 bool DialogLayer::init() {
-    engine::Size window = engine::Director::instance().winSize();
-    if (!initWithColor({0, 0, 0, 0})) return false;
+    if (!initHalfWindow()) return false;
     app_ = AppDelegate::shared();
-    if (!app_) return false;
-    setContentSize({window.width / 2, window.height / 2});
-    setIgnoreAnchorPointForPosition(false);
-    return true;
+    return app_ != nullptr;
 }
 
 void DialogLayer::setOutStringBack(const std::string& okString, const std::string& cancelString,
@@ -80,7 +75,7 @@ void DialogLayer::initDialog() {
 }
 
 void DialogLayer::playClick() const {
-    if (app_->effectsOn) engine::AudioEngine::instance().playEffect(kClick);
+    if (app_->effectsOn) engine::AudioEngine::instance().playEffect(kClickSound);
 }
 
 void DialogLayer::okMenuItemCallback(engine::Ref* sender) {

@@ -12,6 +12,7 @@
 #include "shell/Globals.h"
 #include "shell/JavaBridge.h"
 #include "shell/MainScene.h"
+#include "shell/NodeBuilders.h"
 #include "shell/SaveInstall.h"
 #include "shell/SaveStore.h"
 #include "shell/VisibleRect.h"
@@ -86,17 +87,28 @@ const Sheet kSheets[] = {{"backGround/Barrier/barrier.plist", &Barrierframecache
                          {"prop/MainS.plist", &Djframecache},
                          {"backGround/MAINBG.plist", &MainSceneframecache}};
 
-const char* const kEffects[] = {"soundfx/01Btn.ogg",          "soundfx/03.ogg",
-                                "soundfx/04CLjn.ogg",         "soundfx/05FHZjn.ogg",
-                                "soundfx/06FHjn.ogg",         "soundfx/07HJ.ogg",
-                                "soundfx/08SW.ogg",           "soundfx/11CoinCollision.ogg",
-                                "soundfx/12DJcollision.ogg",  "soundfx/13YUcollision.ogg",
-                                "soundfx/03QTgo.ogg",         "soundfx/17JDKM.ogg",
-                                "soundfx/22Envirent.ogg",     "soundfx/23QTcc.ogg",
-                                "soundfx/14yulei.ogg",        "soundfx/15jg.ogg",
-                                "soundfx/16YuLei.ogg",        "soundfx/09DJS.ogg",
-                                "soundfx/10revive.ogg",       "soundfx/18taskHover.ogg",
-                                "soundfx/19gameOverTask.ogg", "soundfx/20taskTH.ogg",
+const char* const kEffects[] = {kClickSound,
+                                "soundfx/03.ogg",
+                                "soundfx/04CLjn.ogg",
+                                "soundfx/05FHZjn.ogg",
+                                "soundfx/06FHjn.ogg",
+                                "soundfx/07HJ.ogg",
+                                "soundfx/08SW.ogg",
+                                "soundfx/11CoinCollision.ogg",
+                                "soundfx/12DJcollision.ogg",
+                                "soundfx/13YUcollision.ogg",
+                                "soundfx/03QTgo.ogg",
+                                "soundfx/17JDKM.ogg",
+                                "soundfx/22Envirent.ogg",
+                                "soundfx/23QTcc.ogg",
+                                "soundfx/14yulei.ogg",
+                                "soundfx/15jg.ogg",
+                                "soundfx/16YuLei.ogg",
+                                "soundfx/09DJS.ogg",
+                                "soundfx/10revive.ogg",
+                                "soundfx/18taskHover.ogg",
+                                "soundfx/19gameOverTask.ogg",
+                                "soundfx/20taskTH.ogg",
                                 "soundfx/21SJjli.ogg"};
 
 constexpr const char* kLoadingMusic = "music/00LodingBGM.ogg";

@@ -11,20 +11,16 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
-#include "run/GameMain.h"
 #include "shell/AppDelegate.h"
 #include "shell/CCAbout.h"
 #include "shell/DialogLayer.h"
+#include "shell/NodeBuilders.h"
 #include "shell/SaveStore.h"
+#include "shell/Screens.h"
 #include "shell/VisibleRect.h"
-#include "tasks/TaskAchieveLayer.h"
-#include "upgrades/CoinShops.h"
-#include "upgrades/UpLevel.h"
 
 namespace {
 
-constexpr const char* kFont = "FZY3JW.ttf";
-constexpr const char* kClick = "soundfx/01Btn.ogg";
 constexpr const char* kPlaceholder = "xxxx";
 
 const char* const kPerRunCounters[] = {"CurrentFHtimes",
@@ -113,7 +109,7 @@ bool MainScene::init() {
     textures.removeTextureForKey("MainScene/mainbg.png");
 
     if (engine::Label* title =
-            engine::Label::create(chinese ? text(child(captions, "GAMES")) : kPlaceholder, kFont, 48)) {
+            engine::Label::create(chinese ? text(child(captions, "GAMES")) : kPlaceholder, kGameFont, 48)) {
         title->setPosition(w / 2, 0.45f * h);
         addChild(title, 2);
         title->runAction(engine::RepeatForever::create(engine::Blink::create(1.0f, 1)));
@@ -131,8 +127,8 @@ bool MainScene::init() {
         button->setPosition(0.101f * w + k * 0.205f * w, 0.2306f * h);
         menu->addChild(button);
         engine::Rect box = button->boundingBox();
-        if (engine::Label* caption =
-                engine::Label::create(chinese ? text(child(captions, b.caption)) : kPlaceholder, kFont, 48)) {
+        if (engine::Label* caption = engine::Label::create(
+                chinese ? text(child(captions, b.caption)) : kPlaceholder, kGameFont, 48)) {
             caption->setPosition(box.minX() + box.size.width / 2, box.maxY() - box.size.height / 2);
             addChild(caption, 2);
         }
@@ -164,7 +160,7 @@ bool MainScene::init() {
         addChild(menu, 1, 1);
     }
 
-    if (engine::Label* best = engine::Label::create(bestDistanceText_, kFont, 48)) {
+    if (engine::Label* best = engine::Label::create(bestDistanceText_, kGameFont, 48)) {
         best->setAnchorPoint({0, 1});
         best->setPosition(0.77f * w, 0.48f * h);
         addChild(best, 3);
@@ -177,7 +173,7 @@ bool MainScene::init() {
         coinWidth = coin->contentSize().width;
     }
     textures.removeTextureForKey("MainScene/coin.png");
-    if (engine::Label* coins = engine::Label::create(bestCoinsText_, kFont, 32)) {
+    if (engine::Label* coins = engine::Label::create(bestCoinsText_, kGameFont, 32)) {
         coins->setAnchorPoint({0, 1});
         coins->setPosition(0.77f * w + coinWidth, 0.4f * h);
         addChild(coins, 3);
@@ -189,7 +185,7 @@ bool MainScene::init() {
     srand48(static_cast<long>(static_cast<unsigned>(engine::currentTime())));
     int n = static_cast<int>(lrand48() % 14);
     std::string tip = text(child(child(root_, "ROLLTITLES"), ("RUN" + itostring(n)).c_str()));
-    if (engine::Label* tipLabel = engine::Label::create(tip, kFont, 30)) {
+    if (engine::Label* tipLabel = engine::Label::create(tip, kGameFont, 30)) {
         tipLabel->setAnchorPoint({0, 1});
         tipLabel->setPosition(w, 0.049f * h);
         addChild(tipLabel, 3);
@@ -217,7 +213,7 @@ void MainScene::touchEnded(engine::Touch*) {
     audio.stopBackgroundMusic(true);
     audio.preloadBackgroundMusic("music/01DoingBGM.ogg");
     audio.setBackgroundMusicVolume(1.0f);
-    leave(GameMain::scene());
+    leave(screens::run());
 }
 
 bool MainScene::leave(engine::Scene* next) {
@@ -228,7 +224,7 @@ bool MainScene::leave(engine::Scene* next) {
 }
 
 void MainScene::click() {
-    if (app_->effectsOn) engine::AudioEngine::instance().playEffect(kClick);
+    if (app_->effectsOn) engine::AudioEngine::instance().playEffect(kClickSound);
 }
 
 void MainScene::keyBackClicked() {
@@ -263,13 +259,13 @@ void MainScene::openScreen(engine::Scene* (*makeScene)()) {
 }
 
 void MainScene::menushengjiCallback(engine::Ref*) {
-    openScreen(&UpLevel::scene);
+    openScreen(&screens::upgrades);
 }
 void MainScene::menurenwuCallback(engine::Ref*) {
-    openScreen(&TaskAchieveLayer::scene);
+    openScreen(&screens::tasks);
 }
 void MainScene::menugoumaiCallback(engine::Ref*) {
-    openScreen(&CoinShops::scene);
+    openScreen(&screens::coinShop);
 }
 void MainScene::menuAboutCallback(engine::Ref*) {
     openScreen(&CCAbout::scene);

@@ -1,10 +1,26 @@
 #include "shell/ModalDialogLayer.h"
 
 #include "engine/core/Director.h"
+#include "shell/VisibleRect.h"
 
 ModalDialogLayer::ModalDialogLayer() {
     // Not running yet, so this only marks the layer: it registers when it enters the stage.
     setTouchEnabled(true);
+}
+
+bool ModalDialogLayer::initOverVisibleArea(engine::Color4B colour) {
+    const engine::Size visible = VisibleRect::getVisibleRect().size;
+    if (!initWithColor(colour, visible.width, visible.height)) return false;
+    setIgnoreAnchorPointForPosition(false);
+    return true;
+}
+
+bool ModalDialogLayer::initHalfWindow() {
+    const engine::Size window = engine::Director::instance().winSize();
+    if (!initWithColor({0, 0, 0, 0})) return false;
+    setContentSize({window.width / 2, window.height / 2});
+    setIgnoreAnchorPointForPosition(false);
+    return true;
 }
 
 void ModalDialogLayer::registerWithTouchDispatcher() {

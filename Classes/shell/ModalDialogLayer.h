@@ -30,6 +30,13 @@ public:
     void touchCancelled(engine::Touch* touch) override;
 
 protected:
+    /// The set-up of a dialog over the whole visible area: `colour` over all of it, positioned by
+    /// its centre; false when the layer cannot be initialised.
+    bool initOverVisibleArea(engine::Color4B colour);
+    /// The set-up of a small dialog: fully transparent, half the window in each direction,
+    /// positioned by its centre; false when the layer cannot be initialised.
+    bool initHalfWindow();
+
     /// The menu holding the dialog's buttons (a child of the dialog); touches reach it only
     /// through this layer, since its own registration sits behind the dialog's.
     void setOwnMenu(engine::Menu* menu) { ownMenu_ = menu; }

@@ -1,5 +1,5 @@
 // The two builders every screen lays itself out with: a label in the game's font and a picture
-// that the texture cache forgets as soon as its node holds it.
+// that the texture cache forgets as soon as its node holds it; the font and the click they share.
 #pragma once
 
 #include <initializer_list>
@@ -10,6 +10,8 @@
 
 /// The font of every text the game draws.
 inline constexpr const char* kGameFont = "FZY3JW.ttf";
+/// The sound of every button the player presses.
+inline constexpr const char* kClickSound = "soundfx/01Btn.ogg";
 
 /// A label of `text` at `size` points in the game's font, added to `parent` with its anchor at
 /// `position`; null (and nothing added) when it cannot be made.

@@ -9,7 +9,7 @@
 #include "engine/resources/FileUtils.h"
 #include "shell/Globals.h"
 #include "shell/SaveStore.h"
-#include "tasks/ShipNames.h"
+#include "shell/ShipNames.h"
 
 namespace savestore {
 

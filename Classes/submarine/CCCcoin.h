@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "engine/scene/Sprite.h"
-#include "run/RunTags.h"
+#include "shell/RunTags.h"
 #include "submarine/BodyFollower.h"
 
 class b2Body;

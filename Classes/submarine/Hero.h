@@ -9,7 +9,7 @@
 
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Node.h"
-#include "run/RunTags.h"
+#include "shell/RunTags.h"
 #include "submarine/BodyFollower.h"
 #include "submarine/BodyRegistry.h"
 

@@ -10,8 +10,8 @@
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/scene/Sprite.h"
 #include "hazards/ObstacleSupport.h"
-#include "run/RunTags.h"
 #include "shell/Globals.h"
+#include "shell/RunTags.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "engine/scene/MotionStreak.h"
 #include "hazards/LaserFlags.h"
 #include "hazards/ObstacleSupport.h"
-#include "run/RunTags.h"
+#include "shell/RunTags.h"
 #include "shell/SaveStore.h"
 #include "shell/VisibleRect.h"
 #include "submarine/BodyFollower.h"

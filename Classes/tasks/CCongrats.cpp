@@ -12,9 +12,9 @@
 #include "run/GameMain.h"
 #include "shell/AppDelegate.h"
 #include "shell/NodeBuilders.h"
+#include "shell/Screens.h"
+#include "shell/ShipNames.h"
 #include "shell/VisibleRect.h"
-#include "tasks/ShipNames.h"
-#include "upgrades/UpLevel.h"
 
 using savestore::child;
 using savestore::Element;
@@ -23,7 +23,6 @@ using savestore::text;
 namespace {
 
 constexpr const char* kFanfare = "soundfx/21SJjli.ogg";
-constexpr const char* kClick = "soundfx/01Btn.ogg";
 constexpr const char* kMenuMusic = "music/00LodingBGM.ogg";
 constexpr const char* kBackground = "backGround/Congrate/bg.png";
 constexpr const char* kButtonNormal = "backGround/TaskComple/BtnA.png";
@@ -56,7 +55,7 @@ void switchToMenuMusicWithClick(const AppDelegate& application) {
     if (!application.musicOn) audio.pauseBackgroundMusic();
     if (application.effectsOn) {
         audio.stopAllEffects();
-        audio.playEffect(kClick);
+        audio.playEffect(kClickSound);
     }
 }
 
@@ -65,12 +64,9 @@ CCongrats* CCongrats::create() {
 }
 
 bool CCongrats::init() {
-    const engine::Size visible = VisibleRect::getVisibleRect().size;
-    if (!initWithColor({255, 255, 255, 100}, visible.width, visible.height)) return false;
+    if (!initOverVisibleArea(kTaskDialogVeil)) return false;
     application = AppDelegate::shared();
-    if (!application) return false;
-    setIgnoreAnchorPointForPosition(false);
-    return true;
+    return application != nullptr;
 }
 
 CCongrats::~CCongrats() {
@@ -193,5 +189,5 @@ void CCongrats::menuMoreCallback(engine::Ref*) {
     if (run) run->saveBeforeLeaving();
     removeFromParentAndCleanup(true);
     engine::Director::instance().resume();
-    engine::Director::instance().replaceScene(UpLevel::scene());
+    engine::Director::instance().replaceScene(screens::upgrades());
 }

@@ -17,6 +17,9 @@ class Ref;
 /// with effects on, every effect stopped and the click.
 void switchToMenuMusicWithClick(const AppDelegate& application);
 
+/// The light veil over the run behind the settlement and the rank-up dialog.
+inline constexpr engine::Color4B kTaskDialogVeil{255, 255, 255, 100};
+
 class CCongrats : public ModalDialogLayer {
 public:
     /// A new autoreleased dialog; null without the application object.

@@ -72,12 +72,9 @@ CConvertTask* CConvertTask::create() {
 }
 
 bool CConvertTask::init() {
-    const engine::Size visible = VisibleRect::getVisibleRect().size;
-    if (!initWithColor({255, 255, 255, 100}, visible.width, visible.height)) return false;
+    if (!initOverVisibleArea(kTaskDialogVeil)) return false;
     application = AppDelegate::shared();
-    if (!application) return false;
-    setIgnoreAnchorPointForPosition(false);
-    return true;
+    return application != nullptr;
 }
 
 CConvertTask::~CConvertTask() {

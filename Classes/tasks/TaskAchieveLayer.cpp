@@ -12,10 +12,10 @@
 #include "engine/ui/MenuItem.h"
 #include "run/TaskProgress.h"
 #include "shell/AppDelegate.h"
-#include "shell/MainScene.h"
 #include "shell/NodeBuilders.h"
+#include "shell/Screens.h"
+#include "shell/ShipNames.h"
 #include "shell/VisibleRect.h"
-#include "tasks/ShipNames.h"
 
 using savestore::attributeText;
 using savestore::child;
@@ -24,7 +24,6 @@ using savestore::text;
 
 namespace {
 
-constexpr const char* kClick = "soundfx/01Btn.ogg";
 constexpr const char* kBackground = "Task/taskBg.png";
 constexpr const char* kTabPlain = "Task/BtnA.png";
 constexpr const char* kTabChosen = "Task/BtnB.png";
@@ -307,7 +306,7 @@ void TaskAchieveLayer::scrollViewDidScroll(engine::ScrollView*) {}
 void TaskAchieveLayer::scrollViewDidZoom(engine::ScrollView*) {}
 
 void TaskAchieveLayer::showTab(int shown) {
-    if (app->effectsOn) engine::AudioEngine::instance().playEffect(kClick);
+    if (app->effectsOn) engine::AudioEngine::instance().playEffect(kClickSound);
     engine::ScrollView* views[] = {currentView, completedView, achieveView, statisticsView};
     for (int tab = 0; tab < 4; ++tab) {
         // Item 0 is the back button; the tabs follow it.
@@ -336,8 +335,8 @@ void TaskAchieveLayer::fhCallback(engine::Ref*) {
     // reached the files while it was open.
     if (leaveGuard) return;
     leaveGuard = true;
-    if (app->effectsOn) engine::AudioEngine::instance().playEffect(kClick);
-    engine::Director::instance().replaceScene(MainScene::scene());
+    if (app->effectsOn) engine::AudioEngine::instance().playEffect(kClickSound);
+    engine::Director::instance().replaceScene(screens::mainMenu());
 }
 
 void TaskAchieveLayer::keyBackClicked() {

@@ -11,9 +11,9 @@
 #include "shell/AppDelegate.h"
 #include "shell/Globals.h"
 #include "shell/JavaBridge.h"
-#include "shell/MainScene.h"
 #include "shell/NodeBuilders.h"
-#include "tasks/TaskCompleLevel.h"
+#include "shell/Screens.h"
+#include "shell/TaskCompleLevel.h"
 
 namespace {
 
@@ -23,7 +23,6 @@ constexpr const char* kButtonNormal = "Coin/BackA.png";
 constexpr const char* kButtonPressed = "Coin/BackB.png";
 constexpr const char* kCoinIcon = "Update/jb.png";
 constexpr const char* kSmksIcon = "Update/nls.png";
-constexpr const char* kClick = "soundfx/01Btn.ogg";
 constexpr int kBannerZ = 3;
 
 float pictureWidth(const engine::Sprite* picture) {
@@ -182,7 +181,7 @@ void CoinShops::update(float dt) {
 }
 
 void CoinShops::playClick() const {
-    if (app->effectsOn) engine::AudioEngine::instance().playEffect(kClick);
+    if (app->effectsOn) engine::AudioEngine::instance().playEffect(kClickSound);
 }
 
 void CoinShops::menuFHCallback(engine::Ref* sender) {
@@ -190,7 +189,7 @@ void CoinShops::menuFHCallback(engine::Ref* sender) {
     if (leaveGuard) return;
     leaveGuard = true;
     playClick();
-    engine::Director::instance().replaceScene(MainScene::scene());
+    engine::Director::instance().replaceScene(screens::mainMenu());
 }
 
 void CoinShops::keyBackClicked() {

@@ -11,10 +11,10 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/MenuItem.h"
-#include "run/CCBalance.h"
 #include "shell/AppDelegate.h"
-#include "shell/MainScene.h"
-#include "tasks/ShipNames.h"
+#include "shell/CCBalance.h"
+#include "shell/Screens.h"
+#include "shell/ShipNames.h"
 #include "upgrades/UpLevel.h"
 #include "upgrades/UpLevelLayout.h"
 #include "upgrades/UpLevelWidgets.h"
@@ -302,5 +302,5 @@ void UpLevel::isfhClicked(engine::Ref*) {
     leaveGuard = true;
     playEffect(kClickSound);
     updateCJTX();
-    engine::Director::instance().replaceScene(MainScene::scene());
+    engine::Director::instance().replaceScene(screens::mainMenu());
 }

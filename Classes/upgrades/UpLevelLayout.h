@@ -15,7 +15,6 @@ class Node;
 
 namespace uplevel_layout {
 
-inline constexpr const char* kClickSound = "soundfx/01Btn.ogg";
 inline constexpr const char* kUnlockSound = "soundfx/02js.ogg";
 inline constexpr const char* kNlcUnlockedIcon = "Update/NLCUnlock.png";
 inline constexpr const char* kNlcLockedIcon = "Update/nlcLock.png";

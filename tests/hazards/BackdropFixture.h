@@ -25,6 +25,7 @@
 #include "shell/Globals.h"
 #include "shell/VisibleRect.h"
 #include "submarine/BodyFollower.h"
+#include "support/GameTest.h"
 #include "support/Headless.h"
 
 namespace backdrop_testing {
@@ -83,16 +84,13 @@ inline std::vector<BgSigle*> sectionsTagged(const CCBackGround* backdrop, int ta
     return found;
 }
 
-class BackdropTest : public testing_support::EngineTest {
+class BackdropTest : public testing_support::PackagedGameTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        resetGlobals();
-        VisibleRect::resetForTests();
+        PackagedGameTest::SetUp();
         // The far sections draw without a reseed: with both pinned, every run is the same.
         engine::pinClock(kPinnedSecond);
         srand48(kPinnedSecond);
-        engine::FileUtils::instance().setPackageRoot(DOVRAKEL_PACKAGE_DIR);
         ASSERT_TRUE(engine::SpriteFrameCache::instance().addSpriteFramesWithFile("backGround/MAINBG.plist"));
         MainSceneframecache = &engine::SpriteFrameCache::instance();
         ASSERT_EQ(VisibleRect::getVisibleRect().size, engine::Size(kW, kH));
@@ -100,12 +98,6 @@ protected:
         run = GameMain::createEmpty();
         ASSERT_NE(run, nullptr);
         scene->addChild(run);
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        engine::FileUtils::instance().reset();
-        resetGlobals();
-        VisibleRect::resetForTests();
     }
 
     /// The run's world children of these tests, in the run's order and z-orders.

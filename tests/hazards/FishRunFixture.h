@@ -14,8 +14,8 @@
 #include "engine/resources/SpriteFrameCache.h"
 #include "hazards/CCFish.h"
 #include "hazards/SpriteFish.h"
-#include "run/RunTags.h"
 #include "shell/Globals.h"
+#include "shell/RunTags.h"
 #include "submarine/CoinRunFixture.h"
 #include "support/Headless.h"
 

@@ -20,11 +20,12 @@
 #include "hazards/LaserFlags.h"
 #include "hazards/Sprite.h"
 #include "run/GameMain.h"
-#include "run/RunTags.h"
 #include "shell/AppDelegate.h"
 #include "shell/Globals.h"
+#include "shell/RunTags.h"
 #include "shell/VisibleRect.h"
 #include "submarine/Hero.h"
+#include "support/GameTest.h"
 #include "support/Headless.h"
 
 namespace hazard_testing {
@@ -89,13 +90,10 @@ inline std::vector<ExpectedPole> replayWave(Draws& draws, int n, int x, float mi
 /// The laser layer as its partners see it, until the real one comes.
 class LaserStandIn : public engine::Node, public LaserFlags {};
 
-class HazardRunTest : public testing_support::EngineTest {
+class HazardRunTest : public testing_support::PackagedGameTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        resetGlobals();
-        VisibleRect::resetForTests();
-        engine::FileUtils::instance().setPackageRoot(DOVRAKEL_PACKAGE_DIR);
+        PackagedGameTest::SetUp();
         engine::SpriteFrameCache& frames = engine::SpriteFrameCache::instance();
         ASSERT_TRUE(frames.addSpriteFramesWithFile("backGround/Barrier/barrier.plist"));
         ASSERT_TRUE(frames.addSpriteFramesWithFile("prop/coin.plist"));
@@ -112,12 +110,6 @@ protected:
         run->addChild(hero, 4, kTagHero);
         testing_support::runScene(scene);
         ASSERT_NE(hero->getPhysicsBody(), nullptr);
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        engine::FileUtils::instance().reset();
-        resetGlobals();
-        VisibleRect::resetForTests();
     }
 
     void pin(std::time_t second) {

@@ -101,10 +101,15 @@ protected:
         return object;
     }
     Sprite* singlePole(int orient, float speed = -21) {
-        return add(new Sprite(run->bodies, kKindPole, speed, -1, orient, false, 0, 0, true), {640, 360});
+        return add(new Sprite(run->bodies, {.speed = speed, .orient = orient}), {640, 360});
     }
     Sprite* formationPole(float angle, int type, bool fixed) {
-        return add(new Sprite(run->bodies, kKindPole, -21, -1, -1, true, angle, type, fixed), {640, 360});
+        return add(new Sprite(run->bodies, {.speed = -21,
+                                            .isFormationPole = true,
+                                            .startAngle = angle,
+                                            .barrierType = type,
+                                            .isFixed = fixed}),
+                   {640, 360});
     }
 
     static bool shows(const engine::Sprite* picture, const std::string& frame) {
@@ -119,9 +124,11 @@ protected:
 TEST_F(ObstacleTest, EachKindShowsItsAnimatedPictureOnASensorPolygonBody) {
     for (const LookCase& look : kLooks) {
         SCOPED_TRACE(look.name);
-        auto* object =
-            add(new Sprite(run->bodies, look.kind, 0, -1, 0, look.isFormationPole, 0, look.barrierType, true),
-                {400, 300});
+        auto* object = add(new Sprite(run->bodies, {.kind = look.kind,
+                                                    .orient = 0,
+                                                    .isFormationPole = look.isFormationPole,
+                                                    .barrierType = look.barrierType}),
+                           {400, 300});
         ASSERT_NE(object->picture, nullptr);
         EXPECT_EQ(object->picture->parent(), object);
         EXPECT_EQ(object->picture->zOrder(), look.z);
@@ -180,7 +187,7 @@ TEST_F(ObstacleTest, EachKindShowsItsAnimatedPictureOnASensorPolygonBody) {
 }
 
 TEST_F(ObstacleTest, BodyStartsAtTheNodePositionInMetres) {
-    Sprite* pole = add(new Sprite(run->bodies, kKindPole, 0, -1, 0, false, 0, 0, true), {448, 96});
+    Sprite* pole = add(new Sprite(run->bodies, {.orient = 0}), {448, 96});
     EXPECT_FLOAT_EQ(pole->getPhysicsBody()->GetPosition().x, 14);
     EXPECT_FLOAT_EQ(pole->getPhysicsBody()->GetPosition().y, 3);
 }
@@ -249,7 +256,7 @@ TEST_F(ObstacleTest, SpeedIsKeptTruncatedAndASpeedChangeLeavesTheSpin) {
 }
 
 TEST_F(ObstacleTest, TorpedoFliesLeftAtItsOwnSpeedUnturned) {
-    Sprite* torpedo = add(new Sprite(run->bodies, kKindTorpedo, 0, -1, -1, false, 0, 0, true), {1000, 300});
+    Sprite* torpedo = add(new Sprite(run->bodies, {.kind = kKindTorpedo}), {1000, 300});
     frames(20);
     const b2Body& body = *torpedo->getPhysicsBody();
     EXPECT_FLOAT_EQ(body.GetLinearVelocity().x, -55);

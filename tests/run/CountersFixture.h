@@ -18,6 +18,7 @@
 #include "shell/JavaBridge.h"
 #include "shell/SaveStore.h"
 #include "shell/VisibleRect.h"
+#include "support/GameTest.h"
 #include "support/Headless.h"
 #include "support/TempDir.h"
 
@@ -28,22 +29,15 @@ struct Task {
     bool done;
 };
 
-class CountersTest : public testing_support::EngineTest {
+class CountersTest : public testing_support::GameTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        resetGlobals();
-        resetJavaBridge();
+        GameTest::SetUp();
         XMLRources = data.path();
         for (const char* name : {kSaveFileName, kPermanentFileName})
             testing_support::writeFile(
                 data.file(name),
                 testing_support::readFile(std::string(DOVRAKEL_SOURCE_DIR "/Resources/") + name));
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        resetGlobals();
-        resetJavaBridge();
     }
 
     /// Loads both files, lets `change` edit them (save file, PermanentData.xml) and saves the pair.
@@ -112,12 +106,6 @@ protected:
     void SetUp() override {
         CountersTest::SetUp();
         engine::FileUtils::instance().setPackageRoot(DOVRAKEL_PACKAGE_DIR);
-        VisibleRect::resetForTests();
-    }
-    void TearDown() override {
-        engine::Director::instance().reset();
-        engine::FileUtils::instance().reset();
-        CountersTest::TearDown();
     }
 };
 

@@ -13,6 +13,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/Globals.h"
 #include "shell/VisibleRect.h"
+#include "support/GameTest.h"
 #include "support/Headless.h"
 
 namespace run_testing {
@@ -32,23 +33,12 @@ inline void loadRunSheets() {
     }
 }
 
-class RunSceneTest : public testing_support::EngineTest {
+class RunSceneTest : public testing_support::PackagedGameTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        resetGlobals();
-        VisibleRect::resetForTests();
-        engine::FileUtils::instance().setPackageRoot(DOVRAKEL_PACKAGE_DIR);
+        PackagedGameTest::SetUp();
         loadRunSheets();
         engine::pinClock(1700000000);
-    }
-    void TearDown() override {
-        engine::Director::instance().reset();
-        engine::pinClock(std::nullopt);
-        resetGlobals();
-        VisibleRect::resetForTests();
-        engine::FileUtils::instance().reset();
-        EngineTest::TearDown();
     }
 
     /// Builds a run scene and runs it (one frame: it has entered).

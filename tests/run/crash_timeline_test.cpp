@@ -11,8 +11,8 @@
 #include "engine/scene/Sprite.h"
 #include "run/GameMain.h"
 #include "run/RunSceneFixture.h"
-#include "run/RunTags.h"
 #include "shell/Globals.h"
+#include "shell/RunTags.h"
 #include "submarine/Hero.h"
 
 namespace {

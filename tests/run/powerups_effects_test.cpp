@@ -9,7 +9,7 @@
 #include "engine/scene/Label.h"
 #include "run/GameMain.h"
 #include "run/RunSceneFixture.h"
-#include "run/RunTags.h"
+#include "shell/RunTags.h"
 #include "submarine/Dress.h"
 #include "submarine/Hero.h"
 #include "submarine/Props.h"

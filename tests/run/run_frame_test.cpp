@@ -17,7 +17,7 @@
 #include "run/GameMain.h"
 #include "run/RunContactListener.h"
 #include "run/RunSceneFixture.h"
-#include "run/RunTags.h"
+#include "shell/RunTags.h"
 #include "submarine/BodyFollower.h"
 #include "submarine/CCCcoin.h"
 #include "submarine/Hero.h"
@@ -207,7 +207,8 @@ TEST_F(RunFrameTest, CrashMidWalkStopsLaterContactsButKeepsWhatWasTakenBefore) {
     const b2Vec2 at = heroBody->GetPosition();
     engine::RefPtr<CCCcoin> before = layCoin({at.x * 32, at.y * 32});
     engine::RefPtr<CCCcoin> after = layCoin({at.x * 32, at.y * 32});
-    auto* pole = new Sprite(run->bodies, kKindPole, -21, 1, 0, false, 0, 1, false);
+    auto* pole = new Sprite(run->bodies,
+                            {.speed = -21, .fuseMode = 1, .orient = 0, .barrierType = 1, .isFixed = false});
     pole->autorelease();
     pole->setPosition(at.x * 32, at.y * 32);
     run->addChild(pole, 3, kTagPole);
@@ -287,7 +288,9 @@ TEST_F(RunFrameTest, ObstaclesAndBeamsAreDeadlyUnlessGuarded) {
             body = [beam] { return beam->followedBody(); };
         } else {
             const int kind = c.tag == kTagPole ? kKindPole : kKindTorpedo;
-            auto* obstacle = new Sprite(run->bodies, kind, -21, 1, 0, false, 0, 1, false);
+            auto* obstacle = new Sprite(
+                run->bodies,
+                {.kind = kind, .speed = -21, .fuseMode = 1, .orient = 0, .barrierType = 1, .isFixed = false});
             obstacle->autorelease();
             obstacle->setPosition(2000, 300);
             run->addChild(obstacle, 3, c.tag);

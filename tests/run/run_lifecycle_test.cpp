@@ -14,7 +14,7 @@
 #include "run/AudioRecord.h"
 #include "run/GameMain.h"
 #include "run/RunSceneFixture.h"
-#include "run/RunTags.h"
+#include "shell/RunTags.h"
 #include "shell/SaveStore.h"
 #include "submarine/Hero.h"
 

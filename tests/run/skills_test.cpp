@@ -16,8 +16,8 @@
 #include "run/AudioRecord.h"
 #include "run/GameMain.h"
 #include "run/RunSceneFixture.h"
-#include "run/RunTags.h"
 #include "shell/CCSpriteEx.h"
+#include "shell/RunTags.h"
 #include "shell/SaveStore.h"
 #include "submarine/BodyFollower.h"
 #include "submarine/Dress.h"
@@ -270,7 +270,8 @@ TEST_F(SkillsTest, UnderTheBoostSkillPolesPassButLaserBeamsStillKill) {
     stepFrames(70);  // settled in the middle of the screen
     b2Body* heroBody = run->hero->getPhysicsBody();
 
-    auto* pole = new Sprite(run->bodies, kKindPole, -21, 1, 0, false, 0, 1, false);
+    auto* pole = new Sprite(run->bodies,
+                            {.speed = -21, .fuseMode = 1, .orient = 0, .barrierType = 1, .isFixed = false});
     pole->autorelease();
     pole->setPosition(2000, 300);
     run->addChild(pole, 3, kTagPole);

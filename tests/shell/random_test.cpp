@@ -6,8 +6,8 @@
 
 #include "engine/core/Clock.h"
 #include "shell/RandomUtils.h"
+#include "shell/ShipNames.h"
 #include "shell/VisibleRect.h"
-#include "tasks/ShipNames.h"
 #include "support/Headless.h"
 
 namespace {
@@ -60,7 +60,8 @@ TEST_F(RandomTest, ShuffleReseedsWithTheSecondAndTakesTwentyDraws) {
 
 TEST_F(RandomTest, VisibleRectIsFilledOnceAndKept) {
     VisibleRect::resetForTests();
-    engine::Director::instance().view().setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::ExactFit);
+    engine::Director::instance().view().setDesignResolutionSize(1280, 720,
+                                                                engine::ResolutionPolicy::ExactFit);
     engine::Rect r = VisibleRect::getVisibleRect();
     EXPECT_EQ(r, engine::Rect(0, 0, 1280, 720));
     engine::Director::instance().view().setDesignResolutionSize(800, 600, engine::ResolutionPolicy::ExactFit);

@@ -6,15 +6,16 @@
 #include <vector>
 
 #include "engine/resources/FileUtils.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/SpriteBatchNode.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/resources/TextureCache.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SpriteBatchNode.h"
 #include "run/GameMain.h"
 #include "shell/AppDelegate.h"
 #include "shell/Globals.h"
 #include "shell/VisibleRect.h"
 #include "submarine/CCCcoin.h"
+#include "support/GameTest.h"
 #include "support/Headless.h"
 #include "support/TempDir.h"
 
@@ -24,14 +25,13 @@ inline const std::vector<std::string> kCoinFrames = {"coinJ1.png", "coinJ2.png",
                                                      "coinJ4.png", "coinJ5.png", "coinJ6.png",
                                                      "coinJ7.png", "coinJ8.png", "JBxg.png"};
 
-class CoinRunTest : public testing_support::EngineTest {
+class CoinRunTest : public testing_support::GameTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        resetGlobals();
-        VisibleRect::resetForTests();
+        GameTest::SetUp();
         engine::FileUtils::instance().setPackageRoot(package.path());
-        testing_support::writePng(package.file("prop/coin.png"), 32 * static_cast<int>(kCoinFrames.size()), 32);
+        testing_support::writePng(package.file("prop/coin.png"), 32 * static_cast<int>(kCoinFrames.size()),
+                                  32);
         sheet = engine::TextureCache::instance().addImage("prop/coin.png");
         ASSERT_NE(sheet, nullptr);
         for (std::size_t i = 0; i < kCoinFrames.size(); ++i)
@@ -46,12 +46,6 @@ protected:
         testing_support::runScene(scene);
         batch = run->coinBatchNode();
         ASSERT_NE(batch, nullptr);
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        engine::FileUtils::instance().reset();
-        resetGlobals();
-        VisibleRect::resetForTests();
     }
 
     /// The coins in the batch (not the sparkles), in the order they were laid.

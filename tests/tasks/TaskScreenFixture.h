@@ -24,6 +24,7 @@
 #include "shell/SaveInstall.h"
 #include "shell/SaveStore.h"
 #include "shell/VisibleRect.h"
+#include "support/GameTest.h"
 #include "support/Headless.h"
 #include "support/TempDir.h"
 #include "tasks/TaskAchieveLayer.h"
@@ -41,25 +42,13 @@ struct Shown {
     engine::Vec2 at;
 };
 
-class TaskScreenTest : public testing_support::EngineTest {
+class TaskScreenTest : public testing_support::PackagedGameTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        resetGlobals();
-        resetJavaBridge();
-        VisibleRect::resetForTests();
+        PackagedGameTest::SetUp();
         testing_support::keepServiceLogs();
-        engine::FileUtils::instance().setPackageRoot(DOVRAKEL_PACKAGE_DIR);
         XMLRources = data.path();
         ASSERT_TRUE(savestore::installAndMergeDocuments());
-    }
-    void TearDown() override {
-        engine::Director::instance().reset();
-        resetJavaBridge();
-        resetGlobals();
-        VisibleRect::resetForTests();
-        engine::FileUtils::instance().reset();
-        EngineTest::TearDown();
     }
 
     std::string path(const char* name) const { return data.file(name); }

@@ -10,9 +10,9 @@
 #include "engine/core/Director.h"
 #include "engine/platform/AudioEngine.h"
 #include "run/AudioRecord.h"
+#include "shell/ShipNames.h"
 #include "support/Screenshot.h"
 #include "tasks/SettlementFixture.h"
-#include "tasks/ShipNames.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "engine/core/Director.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/scene/Scene.h"
+#include "shell/TaskCompleLevel.h"
 #include "support/Headless.h"
-#include "tasks/TaskCompleLevel.h"
 
 namespace {
 

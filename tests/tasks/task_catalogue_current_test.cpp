@@ -13,7 +13,7 @@
 #include "run/AudioRecord.h"
 #include "run/ReviveLayer.h"
 #include "run/RunSceneFixture.h"
-#include "tasks/TaskCompleLevel.h"
+#include "shell/TaskCompleLevel.h"
 #include "tasks/TaskRunFixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "tasks/ShipNames.h"
+#include "shell/ShipNames.h"
 #include "tasks/TaskScreenFixture.h"
 
 using namespace task_screen_testing;

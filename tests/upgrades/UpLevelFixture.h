@@ -14,10 +14,10 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/ScrollView.h"
-#include "run/CCBalance.h"
 #include "run/CountersFixture.h"
+#include "shell/CCBalance.h"
+#include "shell/ShipNames.h"
 #include "shell/VisibleRect.h"
-#include "tasks/ShipNames.h"
 #include "upgrades/UpLevel.h"
 
 namespace upgrades_testing {
@@ -35,15 +35,12 @@ class UpLevelTest : public counters_testing::CountersTest {
 protected:
     void SetUp() override {
         CountersTest::SetUp();
-        VisibleRect::resetForTests();
         engine::FileUtils::instance().setPackageRoot(DOVRAKEL_PACKAGE_DIR);
         testing_support::keepServiceLogs();
         UpLevel::lastTouchedRow = 0;
     }
     void TearDown() override {
         engine::Director::instance().reset();
-        engine::FileUtils::instance().reset();
-        VisibleRect::resetForTests();
         UpLevel::lastTouchedRow = 0;
         CountersTest::TearDown();
     }

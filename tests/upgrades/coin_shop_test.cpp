@@ -20,10 +20,10 @@
 #include "shell/JavaBridge.h"
 #include "shell/MainScene.h"
 #include "shell/SaveStore.h"
+#include "shell/TaskCompleLevel.h"
 #include "support/Headless.h"
 #include "support/Screenshot.h"
 #include "support/TempDir.h"
-#include "tasks/TaskCompleLevel.h"
 #include "upgrades/CoinShops.h"
 
 namespace {

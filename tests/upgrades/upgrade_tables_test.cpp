@@ -9,8 +9,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "shell/SaveStore.h"
+#include "shell/ShipNames.h"
 #include "support/Headless.h"
-#include "tasks/ShipNames.h"
 #include "upgrades/UpLevelWidgets.h"
 #include "upgrades/UpgradeTables.h"
 

@@ -1,4 +1,4 @@
-#include "run/LoopedSounds.h"
+#include "shell/LoopedSounds.h"
 
 #include <algorithm>
 

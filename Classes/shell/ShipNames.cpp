@@ -1,4 +1,4 @@
-#include "tasks/ShipNames.h"
+#include "shell/ShipNames.h"
 
 #include <array>
 

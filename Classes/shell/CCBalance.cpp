@@ -1,4 +1,4 @@
-#include "run/CCBalance.h"
+#include "shell/CCBalance.h"
 
 #include <utility>
 
@@ -9,10 +9,10 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
-#include "run/GameMain.h"
 #include "shell/AppDelegate.h"
 #include "shell/NodeBuilders.h"
-#include "upgrades/CoinShops.h"
+#include "shell/RunSeam.h"
+#include "shell/Screens.h"
 
 namespace {
 
@@ -20,7 +20,6 @@ constexpr float kFontSize = 48;
 constexpr const char* kBackground = "backGround/balance/bg.png";
 constexpr const char* kButtonNormal = "backGround/balance/BtnA.png";
 constexpr const char* kButtonPressed = "backGround/balance/BtnB.png";
-constexpr const char* kClick = "soundfx/01Btn.ogg";
 
 engine::MenuItemImage* makeButton(CCBalance* target, void (CCBalance::*handler)(engine::Ref*),
                                   engine::Vec2 at) {
@@ -39,13 +38,9 @@ CCBalance* CCBalance::create() {
 }
 
 bool CCBalance::init() {
-    const engine::Size window = engine::Director::instance().winSize();
-    if (!initWithColor({0, 0, 0, 0})) return false;
+    if (!initHalfWindow()) return false;
     app = AppDelegate::shared();
-    if (!app) return false;
-    setContentSize({window.width / 2, window.height / 2});
-    setIgnoreAnchorPointForPosition(false);
-    return true;
+    return app != nullptr;
 }
 
 void CCBalance::setOutStringBack(std::string ok, std::string cancel, std::string line1, std::string line2) {
@@ -80,7 +75,7 @@ void CCBalance::initDialog() {
 }
 
 void CCBalance::playClick() const {
-    if (app->effectsOn) engine::AudioEngine::instance().playEffect(kClick);
+    if (app->effectsOn) engine::AudioEngine::instance().playEffect(kClickSound);
 }
 
 void CCBalance::okMenuItemCallback(engine::Ref*) {
@@ -92,11 +87,11 @@ void CCBalance::okMenuItemCallback(engine::Ref*) {
     // Opened over the run (from its revive dialog): the shop reads the files when it is built, so
     // the run's counters go into them first.
     for (engine::Node* n = parent(); n; n = n->parent())
-        if (auto* run = dynamic_cast<GameMain*>(n)) {
+        if (RunSeam* run = asRun(n)) {
             run->saveBeforeLeaving();
             break;
         }
-    engine::Director::instance().replaceScene(CoinShops::scene());
+    engine::Director::instance().replaceScene(screens::coinShop());
 }
 
 void CCBalance::cancelMenuItemCallback(engine::Ref*) {

@@ -1,4 +1,4 @@
-#include "tasks/TaskCatalogue.h"
+#include "run/TaskCatalogue.h"
 
 #include <algorithm>
 #include <cstdint>

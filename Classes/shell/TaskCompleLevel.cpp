@@ -1,4 +1,4 @@
-#include "tasks/TaskCompleLevel.h"
+#include "shell/TaskCompleLevel.h"
 
 #include "engine/actions/ActionsEase.h"
 #include "engine/actions/ActionsInstant.h"

@@ -1,0 +1,7 @@
+#include "shell/RunSeam.h"
+
+#include "engine/scene/Node.h"
+
+RunSeam* asRun(engine::Node* node) {
+    return dynamic_cast<RunSeam*>(node);
+}

@@ -1,0 +1,27 @@
+// The guard every game test stands on: before and after each test the engine's shared services
+// (EngineTest) and the game's globals, the host bridge's records, the visible area and the file
+// utility's folders are as at a fresh start.
+#pragma once
+
+#include "support/Headless.h"
+
+namespace testing_support {
+
+/// The game's process-wide state back to its start: the globals, the bridge, the visible area and
+/// the file utility.
+void resetGame();
+
+class GameTest : public EngineTest {
+protected:
+    void SetUp() override;
+    /// The running scene goes first, while the folders it may save into are still set.
+    void TearDown() override;
+};
+
+/// A game test on the generated package.
+class PackagedGameTest : public GameTest {
+protected:
+    void SetUp() override;
+};
+
+}  // namespace testing_support
