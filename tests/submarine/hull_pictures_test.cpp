@@ -16,7 +16,7 @@
 #include "engine/resources/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "run/RunTags.h"
+#include "shell/RunTags.h"
 #include "submarine/BodyFollower.h"
 #include "submarine/BodyRegistry.h"
 #include "submarine/Hero.h"
