@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/RefPtr.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/ProgressTimer.h"
@@ -239,7 +240,7 @@ TEST_F(SkillsTest, TapsDuringTheSlideOutDoNotUseTheSkillAgain) {
     testing_support::tap(middle.x, middle.y);
     ASSERT_EQ(count(calls, loop), 1);
     const unsigned first = run->skillSoundId;
-    engine::Node* stars = run->starsEffect;
+    const engine::RefPtr<engine::Node> stars = run->starsEffect;  // held: new stars never take its address
     for (int i = 0; i < 3; ++i) {
         stepFrames(5);
         middle = button->convertToWorldSpace({64, 64});
@@ -248,7 +249,7 @@ TEST_F(SkillsTest, TapsDuringTheSlideOutDoNotUseTheSkillAgain) {
     }
     EXPECT_EQ(count(calls, loop), 1) << "used once";
     EXPECT_EQ(run->skillSoundId, first);
-    EXPECT_EQ(run->starsEffect, stars);
+    EXPECT_EQ(run->starsEffect, stars.get());
     EXPECT_EQ(dressChildren(), dresses + 1) << "one set of stars";
 
     // The sound switched off meanwhile: the loop that was started still stops.
