@@ -8,6 +8,7 @@
 #include <random>
 
 #include "run/CountersFixture.h"
+#include "support/ChildSignal.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ TEST_F(CountersKillTest, AKillDuringTheRunsSavesLeavesWholeGenerations) {
     int furthest = 0;
     for (int round = 0; round < 30; ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round);
+        testing_support::ChildSignal firstSave;
         pid_t saver = fork();
         ASSERT_GE(saver, 0);
         if (saver == 0) {
@@ -45,8 +47,11 @@ TEST_F(CountersKillTest, AKillDuringTheRunsSavesLeavesWholeGenerations) {
                 run->setXMLzsw();
                 run->setXMLspace(metres);
                 run->saveFile();
+                firstSave.tell();
             }
         }
+        // A random moment after the first save: killed before it, there would be nothing to check.
+        EXPECT_TRUE(firstSave.wait()) << "the saver never saved";
         usleep(std::uniform_int_distribution<int>(200, 20000)(rng));
         kill(saver, SIGKILL);
         int status = 0;

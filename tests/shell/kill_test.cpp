@@ -10,6 +10,7 @@
 #include "shell/SaveFixture.h"
 #include "shell/SaveInstall.h"
 #include "shell/SaveStore.h"
+#include "support/ChildSignal.h"
 
 using namespace savestore;
 
@@ -21,8 +22,10 @@ Element* coins(Document& document, bool save) {
     return child(child(document.RootElement(), save ? "TotalSingle" : "TotalData"), "ALLTotalCoin");
 }
 
-// Saves ever higher balances, one document after the other or as a pair.
-[[noreturn]] void saveForever(const std::string& savePath, const std::string& permanentPath, bool asPair) {
+// Saves ever higher balances, one document after the other or as a pair; tells once the first
+// save is done.
+[[noreturn]] void saveForever(const std::string& savePath, const std::string& permanentPath, bool asPair,
+                              testing_support::ChildSignal& firstSave) {
     Document save, permanent;
     if (!loadDocument(save, savePath) || !loadDocument(permanent, permanentPath)) _exit(2);
     Element* a = coins(save, true);
@@ -36,15 +39,19 @@ Element* coins(Document& document, bool save) {
             saveDocument(save, savePath);
             saveDocument(permanent, permanentPath);
         }
+        firstSave.tell();
     }
 }
 
-// Starts a saver, kills it after a random moment, and returns the two balances it left.
+// Starts a saver, kills it a random moment after its first save, and returns the two balances it
+// left.
 std::pair<int, int> killSaver(const std::string& savePath, const std::string& permanentPath, bool asPair,
                               std::mt19937& rng) {
+    testing_support::ChildSignal firstSave;
     pid_t saver = fork();
     EXPECT_GE(saver, 0);
-    if (saver == 0) saveForever(savePath, permanentPath, asPair);
+    if (saver == 0) saveForever(savePath, permanentPath, asPair, firstSave);
+    EXPECT_TRUE(firstSave.wait()) << "the saver never saved";
     usleep(std::uniform_int_distribution<int>(200, 20000)(rng));
     kill(saver, SIGKILL);
     int status = 0;

@@ -1,0 +1,49 @@
+#include "support/ChildSignal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+namespace testing_support {
+
+ChildSignal::ChildSignal() {
+    if (::pipe2(fds_, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+}
+
+ChildSignal::~ChildSignal() {
+    for (int fd : fds_)
+        if (fd >= 0) ::close(fd);
+}
+
+void ChildSignal::tell() {
+    if (fds_[1] < 0) return;
+    const char byte = 1;
+    [[maybe_unused]] ssize_t n = ::write(fds_[1], &byte, 1);
+    ::close(fds_[1]);
+    fds_[1] = -1;
+}
+
+bool ChildSignal::wait(std::chrono::milliseconds limit) {
+    // The parent's own write end would keep the pipe open after a child that ended silently.
+    if (fds_[1] >= 0) {
+        ::close(fds_[1]);
+        fds_[1] = -1;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() < 0) return false;
+        pollfd fd{fds_[0], POLLIN, 0};
+        const int ready = ::poll(&fd, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return false;
+        char byte = 0;
+        return ::read(fds_[0], &byte, 1) == 1;  // 0: the child ended without telling
+    }
+}
+
+}  // namespace testing_support

@@ -1,0 +1,26 @@
+// A pipe over which a forked child tells its parent that it has got somewhere (its first save, say),
+// so that the parent waits for that instead of guessing how long a child takes to start.
+#pragma once
+
+#include <chrono>
+
+namespace testing_support {
+
+class ChildSignal {
+public:
+    ChildSignal();
+    ~ChildSignal();
+    ChildSignal(const ChildSignal&) = delete;
+    ChildSignal& operator=(const ChildSignal&) = delete;
+
+    /// In the child: tells the parent (once is enough; later calls do no harm).
+    void tell();
+    /// In the parent: waits until the child has told, or `limit` of real time has passed, or the
+    /// child has ended without telling; returns whether it told.
+    bool wait(std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+private:
+    int fds_[2] = {-1, -1};
+};
+
+}  // namespace testing_support
