@@ -208,14 +208,15 @@ TEST_F(SkillsTest, ButtonRefusesTheShieldAndMagnetSkillsUnderTheirPickups) {
         run->coinsToCharge = 0;
         run->pickupEffect(c.pickup, {0, 0});
         run->chargeStep(1.0f / 60);
-        auto* button = run->childByTag(kTagSkillButton);
+        // Held: a new button never comes at its address.
+        const engine::RefPtr<engine::Node> button = run->childByTag(kTagSkillButton);
         ASSERT_NE(button, nullptr);
         stepFrames(31);
         const engine::Vec2 middle = button->convertToWorldSpace({64, 64});
         testing_support::tap(middle.x, middle.y);
         EXPECT_FALSE(run->skillOn);
         EXPECT_GE(run->chargeCount, 1) << "not used";
-        EXPECT_EQ(run->childByTag(kTagSkillButton), button) << "the button stays";
+        EXPECT_EQ(run->childByTag(kTagSkillButton), button.get()) << "the button stays";
         button->removeFromParentAndCleanup(true);
         run->skillButtonShown = false;
         stepFrames(10 * 60);  // the pickup's effect ends
