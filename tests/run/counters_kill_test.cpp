@@ -1,7 +1,5 @@
 // A run killed at any moment while it saves leaves two files that parse, each holding one whole
 // generation of the run's counters, PermanentData.xml never behind the save file.
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -51,12 +49,10 @@ TEST_F(CountersKillTest, AKillDuringTheRunsSavesLeavesWholeGenerations) {
             }
         }
         // A random moment after the first save: killed before it, there would be nothing to check.
-        EXPECT_TRUE(firstSave.wait()) << "the saver never saved";
-        usleep(std::uniform_int_distribution<int>(200, 20000)(rng));
-        kill(saver, SIGKILL);
-        int status = 0;
-        waitpid(saver, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the saver stopped by itself";
+        const testing_support::RandomKill killed =
+            testing_support::killAtARandomMomentAfterItTold(saver, firstSave, rng);
+        EXPECT_TRUE(killed.told) << "the saver never saved";
+        ASSERT_TRUE(killed.bySignal) << "the saver stopped by itself";
         const int saved = generation(false);
         const int permanent = generation(true);
         ASSERT_FALSE(HasFailure());

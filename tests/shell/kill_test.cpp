@@ -1,8 +1,6 @@
 // A process killed at any moment while saving leaves documents that parse and hold either the
 // old or the new values, and the next start keeps the newest value the pair save got to write.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <random>
@@ -51,12 +49,10 @@ std::pair<int, int> killSaver(const std::string& savePath, const std::string& pe
     pid_t saver = fork();
     EXPECT_GE(saver, 0);
     if (saver == 0) saveForever(savePath, permanentPath, asPair, firstSave);
-    EXPECT_TRUE(firstSave.wait()) << "the saver never saved";
-    usleep(std::uniform_int_distribution<int>(200, 20000)(rng));
-    kill(saver, SIGKILL);
-    int status = 0;
-    waitpid(saver, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status)) << "the saver stopped by itself";
+    const testing_support::RandomKill killed =
+        testing_support::killAtARandomMomentAfterItTold(saver, firstSave, rng);
+    EXPECT_TRUE(killed.told) << "the saver never saved";
+    EXPECT_TRUE(killed.bySignal) << "the saver stopped by itself";
     int values[2] = {-1, -1};
     for (int i = 0; i < 2; ++i) {
         Document doc;

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,6 +46,17 @@ bool ChildSignal::wait(std::chrono::milliseconds limit) {
         char byte = 0;
         return ::read(fds_[0], &byte, 1) == 1;  // 0: the child ended without telling
     }
+}
+
+RandomKill killAtARandomMomentAfterItTold(pid_t child, ChildSignal& told, std::mt19937& rng) {
+    RandomKill result;
+    result.told = told.wait();
+    ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(200, 20000)(rng)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    result.bySignal = WIFSIGNALED(status);
+    return result;
 }
 
 }  // namespace testing_support
