@@ -3,6 +3,7 @@
 // menu replaces the screen.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -26,9 +27,9 @@ bool onMainMenu() {
     return s && !s->children().empty() && dynamic_cast<MainScene*>(s->children().front());
 }
 
-// Frames run as fast as they can here, so the step takes many of them while the pictures load;
-// far more than that means it will never reach the main menu: fail instead of spinning.
-constexpr long kFrameLimit = 5'000'000;
+// Frames run as fast as they can here, so the step takes however many of them the worker needs
+// for the pictures; this long means it will never reach the main menu: fail instead of spinning.
+constexpr std::chrono::seconds kLimit{10};
 
 void BM_LoadStep(benchmark::State& state) {
     // The main menu is built only for a running application.
@@ -53,8 +54,8 @@ void BM_LoadStep(benchmark::State& state) {
         director.mainLoop(1.0f / 60);
         state.ResumeTiming();
         loading->loadImages(0);
-        long frames = 0;
-        while (!onMainMenu() && frames++ < kFrameLimit) director.mainLoop(1.0f / 60);
+        const auto deadline = std::chrono::steady_clock::now() + kLimit;
+        while (!onMainMenu() && std::chrono::steady_clock::now() < deadline) director.mainLoop(1.0f / 60);
         if (!onMainMenu()) {
             state.SkipWithError("the loading screen never reached the main menu");
             break;

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -52,13 +51,19 @@ protected:
     };
     Timeline watch(int frameCount) {
         Timeline seen;
-        std::set<Sprite*> signs, torpedoes;
+        // Each one seen is held, so a later one never comes at the address of one that has gone.
+        std::vector<engine::RefPtr<Sprite>> signs, torpedoes;
+        auto isNew = [](std::vector<engine::RefPtr<Sprite>>& held, Sprite* sprite) {
+            if (std::find(held.begin(), held.end(), sprite) != held.end()) return false;
+            held.emplace_back(sprite);
+            return true;
+        };
         for (int frame = 0; frame <= frameCount; ++frame) {
             if (frame > 0) frames(1);
             for (const engine::RefPtr<Sprite>& sign : field->warningList)
-                if (signs.insert(sign).second) seen.signs.push_back(frame);
+                if (isNew(signs, sign)) seen.signs.push_back(frame);
             for (const engine::RefPtr<Sprite>& torpedo : field->torpedoList)
-                if (torpedoes.insert(torpedo).second) seen.torpedoes.push_back(frame);
+                if (isNew(torpedoes, torpedo)) seen.torpedoes.push_back(frame);
         }
         return seen;
     }

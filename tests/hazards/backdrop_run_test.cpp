@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BackdropFixture.h"
+#include "engine/core/RefPtr.h"
 #include "engine/resources/TextureCache.h"
 #include "submarine/Hero.h"
 
@@ -66,7 +67,7 @@ TEST_F(BackdropRunTest, StandsStillUntilTheFirstSpeed) {
     start();
     std::vector<float> edges;
     for (BgSigle* s : allSections()) edges.push_back(leftEdge(s));
-    BgSigle* startBase = backdrop->middleSections[0];
+    const engine::RefPtr<BgSigle> startBase = backdrop->middleSections[0];
     const float ground = mask->groundSprite->position().x;
 
     stepRun(300);
@@ -103,7 +104,8 @@ TEST_F(BackdropRunTest, TheFarRowMovesFiveSlowerAndNeverToTheRight) {
     }
     // Middle sections made later start at the speed last given.
     backdrop->setsudu(-100);
-    BgSigle* newest = backdrop->middleSections[2];
+    // Held, as every section compared with below: a section made later never comes at its address.
+    const engine::RefPtr<BgSigle> newest = backdrop->middleSections[2];
     while (backdrop->middleSections[2] == newest) stepRun();
     EXPECT_EQ(backdrop->middleSections[2]->getBody()->GetLinearVelocity(), b2Vec2(-100, 0));
 }
@@ -111,7 +113,7 @@ TEST_F(BackdropRunTest, TheFarRowMovesFiveSlowerAndNeverToTheRight) {
 TEST_F(BackdropRunTest, RecyclesEveryRowAndTakesTheLaunchBaseAwayExactlyOnce) {
     addBackdropAndLaunchBase();
     start();
-    BgSigle* startBase = backdrop->middleSections[0];
+    const engine::RefPtr<BgSigle> startBase = backdrop->middleSections[0];
     backdrop->setsudu(-21);
     mask->setsudu(-21);
 
@@ -137,8 +139,8 @@ TEST_F(BackdropRunTest, RecyclesEveryRowAndTakesTheLaunchBaseAwayExactlyOnce) {
 
     backdrop->setsudu(-100);
     int middleSteps = 0, sandSteps = 0, farMoves = 0;
-    BgSigle* lastMiddle = backdrop->middleSections[2];
-    BgSigle* firstSand = backdrop->sandSections[0];
+    engine::RefPtr<BgSigle> lastMiddle = backdrop->middleSections[2];
+    engine::RefPtr<BgSigle> firstSand = backdrop->sandSections[0];
     const float farA = leftEdge(backdrop->farSections[0]);
     for (int frame = 0; frame < 6000; ++frame) {
         stepRun();

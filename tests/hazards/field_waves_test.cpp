@@ -117,7 +117,7 @@ TEST_F(FieldTest, WaveLaidWhenACullLeavesOnePoleFollowsTheDistanceBand) {
         run->currentSpace = band.metres;
         field->lastWasFormation = band.afterFormation;
         ASSERT_EQ(field->poleList.size(), 3u);
-        const Sprite* lead = field->poleList[2];
+        const engine::RefPtr<Sprite> lead = field->poleList[2];  // held: a new pole never takes its address
         const float from = 32 * lead->getPhysicsBody()->GetPosition().x;
         moveTo(field->poleList[0], -13);
         moveTo(field->poleList[1], -13);
@@ -139,7 +139,7 @@ TEST_F(FieldTest, WaveLaidWhenACullLeavesOnePoleFollowsTheDistanceBand) {
 
         srand48(seed);
         frames(1, false);  // both culls in this frame: the wave is laid from the lead pole
-        ASSERT_EQ(field->poleList.front(), lead);
+        ASSERT_EQ(field->poleList.front(), lead.get());
         if (band.formation) {
             const std::vector<FormationPole> poles = formationPoles(formation, x, kW, kH, lengths(*field));
             ASSERT_EQ(field->poleList.size(), 1 + poles.size()) << "formation " << formation;

@@ -35,12 +35,12 @@ TEST_F(FishRunTest, AFishPastTheLeftEdgeGoesWithItsBody) {
 
 TEST_F(FishRunTest, SeveralFishPastTheEdgeGoInOneFrame) {
     addEmptySpawner();
-    SpriteFish* kept = addFish(kFishSwordfish, 600, 400, 0);
+    const engine::RefPtr<SpriteFish> kept = addFish(kFishSwordfish, 600, 400, 0);
     for (float x : {-60.0f, -300.0f, -90.0f}) addFish(kFishShark, x, 300, 0);
     ASSERT_EQ(bodyCount(), 4u);
     stepFrames(1);
     ASSERT_EQ(fish().size(), 1u);
-    EXPECT_EQ(fish()[0], kept);
+    EXPECT_EQ(fish()[0], kept.get());
     EXPECT_EQ(bodyCount(), 1u);
     EXPECT_EQ(run->bodies->ownedCount(), 1u);
 }

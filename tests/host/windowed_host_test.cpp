@@ -52,8 +52,10 @@ TEST_P(WindowedHost, StartsSaysHowItDrawsAndScreenshotsTheMainMenu) {
                                   "SDL_VIDEODRIVER",
                                   "ASAN_OPTIONS=detect_leaks=0"};
     args.insert(args.end(), c.environment.begin(), c.environment.end());
+    // A window's frames come 60 a second and its pictures as the worker decodes them: 600 frames
+    // give the loading screen's pictures 10 s of real time to arrive before the last frame is shot.
     args.insert(args.end(),
-                {DOVRAKEL_HOST_EXE, "--frames", "200", "--data-dir", dir.file("data"), "--screenshot", png});
+                {DOVRAKEL_HOST_EXE, "--frames", "600", "--data-dir", dir.file("data"), "--screenshot", png});
     ProgramRun run = runProgram("xvfb-run", args, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.out.find("[analytics] startWithAppkey"), std::string::npos) << run.output;

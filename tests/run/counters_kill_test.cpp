@@ -33,17 +33,19 @@ TEST_F(CountersKillTest, AKillDuringTheRunsSavesLeavesWholeGenerations) {
     int furthest = 0;
     for (int round = 0; round < 30; ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round);
-        // Each save is one generation: two more coins, one more fish hit, one more metre.
+        // Each save is one generation: two more coins, one more fish hit, one more metre. It is
+        // killed a random moment after its first save.
         ASSERT_NO_FATAL_FAILURE(testing_support::runAndKill(
-            [&] {
+            [&](testing_support::ChildSignal& firstSave) {
                 for (unsigned metres = 0;; ++metres) {
                     run->setXMLjb(0);
                     run->setXMLzsw();
                     run->setXMLspace(metres);
                     run->saveFile();
+                    firstSave.tell();
                 }
             },
-            std::uniform_int_distribution<int>(200, 20000)(rng)));
+            rng));
         const int saved = generation(false);
         const int permanent = generation(true);
         ASSERT_FALSE(HasFailure());

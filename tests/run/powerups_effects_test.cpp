@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "engine/core/RefPtr.h"
 #include "engine/scene/Label.h"
 #include "run/GameMain.h"
 #include "run/RunSceneFixture.h"
@@ -155,12 +156,13 @@ TEST_F(PowerUpsTest, PickupOfTheRunningSkillsKindGivesNothing) {
         run->coinsToCharge = 0;
         run->DoubleClicked();
         ASSERT_TRUE(run->skillOn);
-        engine::Node* skillEffect = c.ship == 1 ? run->shieldEffect : run->magnetEffect;
+        // Held: a new effect never comes at its address.
+        const engine::RefPtr<engine::Node> skillEffect = c.ship == 1 ? run->shieldEffect : run->magnetEffect;
         ASSERT_NE(skillEffect, nullptr);
         const int picked = run->propsPicked;
         take(c.kind);
         EXPECT_EQ(run->propsPicked, picked + 1) << "taken and counted";
-        EXPECT_EQ(c.ship == 1 ? run->shieldEffect : run->magnetEffect, skillEffect);
+        EXPECT_EQ(c.ship == 1 ? run->shieldEffect : run->magnetEffect, skillEffect.get());
         // It ends with the skill, not 10 s after the pickup.
         stepFrames(6 * 60 + 2);
         EXPECT_FALSE(run->skillOn);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/RefPtr.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/SpriteBatchNode.h"
 #include "hazards/CCFish.h"
@@ -141,10 +142,10 @@ TEST_F(RunFrameTest, CoinWalkDropsEveryCoinThatLeftAndSurvivesACoincidingMagnet)
     engine::SpriteBatchNode* batch = run->coinBatchNode();
     batch->removeAllChildrenWithCleanup(true);
     for (int i = 0; i < 3; ++i) layCoin({-400.0f - 40 * i, 300});
-    CCCcoin* kept = layCoin({900, 200});
+    const engine::RefPtr<CCCcoin> kept = layCoin({900, 200});
     stepFrames(1);
     ASSERT_EQ(batch->childrenCount(), 1u) << "no coin that left is skipped";
-    EXPECT_EQ(batch->children().front(), kept);
+    EXPECT_EQ(batch->children().front(), kept.get());
 
     // Coin and submarine in the same place: no direction to pull in, nothing breaks.
     kept->isCollected = true;  // so the dispatch leaves it

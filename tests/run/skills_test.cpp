@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/RefPtr.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/ProgressTimer.h"
@@ -207,14 +208,15 @@ TEST_F(SkillsTest, ButtonRefusesTheShieldAndMagnetSkillsUnderTheirPickups) {
         run->coinsToCharge = 0;
         run->pickupEffect(c.pickup, {0, 0});
         run->chargeStep(1.0f / 60);
-        auto* button = run->childByTag(kTagSkillButton);
+        // Held: a new button never comes at its address.
+        const engine::RefPtr<engine::Node> button = run->childByTag(kTagSkillButton);
         ASSERT_NE(button, nullptr);
         stepFrames(31);
         const engine::Vec2 middle = button->convertToWorldSpace({64, 64});
         testing_support::tap(middle.x, middle.y);
         EXPECT_FALSE(run->skillOn);
         EXPECT_GE(run->chargeCount, 1) << "not used";
-        EXPECT_EQ(run->childByTag(kTagSkillButton), button) << "the button stays";
+        EXPECT_EQ(run->childByTag(kTagSkillButton), button.get()) << "the button stays";
         button->removeFromParentAndCleanup(true);
         run->skillButtonShown = false;
         stepFrames(10 * 60);  // the pickup's effect ends
@@ -239,7 +241,7 @@ TEST_F(SkillsTest, TapsDuringTheSlideOutDoNotUseTheSkillAgain) {
     testing_support::tap(middle.x, middle.y);
     ASSERT_EQ(count(calls, loop), 1);
     const unsigned first = run->skillSoundId;
-    engine::Node* stars = run->starsEffect;
+    const engine::RefPtr<engine::Node> stars = run->starsEffect;  // held: new stars never take its address
     for (int i = 0; i < 3; ++i) {
         stepFrames(5);
         middle = button->convertToWorldSpace({64, 64});
@@ -248,7 +250,7 @@ TEST_F(SkillsTest, TapsDuringTheSlideOutDoNotUseTheSkillAgain) {
     }
     EXPECT_EQ(count(calls, loop), 1) << "used once";
     EXPECT_EQ(run->skillSoundId, first);
-    EXPECT_EQ(run->starsEffect, stars);
+    EXPECT_EQ(run->starsEffect, stars.get());
     EXPECT_EQ(dressChildren(), dresses + 1) << "one set of stars";
 
     // The sound switched off meanwhile: the loop that was started still stops.

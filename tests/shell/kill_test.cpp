@@ -22,8 +22,10 @@ Element* coins(Document& document, bool save) {
     return child(child(document.RootElement(), save ? "TotalSingle" : "TotalData"), "ALLTotalCoin");
 }
 
-// Saves ever higher balances, one document after the other or as a pair.
-[[noreturn]] void saveForever(const std::string& savePath, const std::string& permanentPath, bool asPair) {
+// Saves ever higher balances, one document after the other or as a pair; tells once the first
+// save is done.
+[[noreturn]] void saveForever(const std::string& savePath, const std::string& permanentPath, bool asPair,
+                              testing_support::ChildSignal& firstSave) {
     Document save, permanent;
     if (!loadDocument(save, savePath) || !loadDocument(permanent, permanentPath)) _exit(2);
     Element* a = coins(save, true);
@@ -37,14 +39,17 @@ Element* coins(Document& document, bool save) {
             saveDocument(save, savePath);
             saveDocument(permanent, permanentPath);
         }
+        firstSave.tell();
     }
 }
 
-// Starts a saver, kills it after a random moment, and gives the two balances it left.
+// Starts a saver, kills it a random moment after its first save, and gives the two balances it
+// left.
 void killSaver(const std::string& savePath, const std::string& permanentPath, bool asPair, std::mt19937& rng,
                std::pair<int, int>& left) {
-    ASSERT_NO_FATAL_FAILURE(testing_support::runAndKill([&] { saveForever(savePath, permanentPath, asPair); },
-                                                        std::uniform_int_distribution<int>(200, 20000)(rng)));
+    ASSERT_NO_FATAL_FAILURE(testing_support::runAndKill(
+        [&](testing_support::ChildSignal& firstSave) { saveForever(savePath, permanentPath, asPair, firstSave); },
+        rng));
     int values[2] = {-1, -1};
     for (int i = 0; i < 2; ++i) {
         Document doc;
@@ -74,7 +79,9 @@ testing_support::ProcessCalls failingFork() {
 
 TEST(KilledSaver, AFailedForkStopsTheTestBeforeAnythingIsSignalled) {
     signalsSent = 0;
-    EXPECT_FATAL_FAILURE(testing_support::runAndKill([] {}, 0, failingFork()), "fork failed");
+    static std::mt19937 rng(1);  // a fatal-failure check sees no local variable
+    EXPECT_FATAL_FAILURE(testing_support::runAndKill([](testing_support::ChildSignal&) {}, rng, failingFork()),
+                         "fork failed");
     EXPECT_EQ(signalsSent, 0);
 }
 

@@ -16,6 +16,7 @@
 #include "shell/MainScene.h"
 #include "shell/SaveFixture.h"
 #include "shell/SaveStore.h"
+#include "support/Headless.h"
 #include "support/loopback_http_server.h"
 
 using testing_support::stepFrames;
@@ -52,15 +53,6 @@ protected:
     bool onMainMenu() {
         engine::Scene* s = engine::Director::instance().runningScene();
         return s && !s->children().empty() && dynamic_cast<MainScene*>(s->children().front());
-    }
-    // Steps until the main menu shows (or a limit); returns the frames stepped.
-    int runUntilMainMenu(int limit = 600) {
-        int frames = 0;
-        while (!onMainMenu() && frames < limit) {
-            stepFrames(1);
-            ++frames;
-        }
-        return frames;
     }
     testing_support::LoopbackHttpServer server;
     AppDelegate app;  // the main menu reads its settings
@@ -132,14 +124,12 @@ TEST_F(LoadingTest, EveryPictureReportsOnceAndTheMenuComesExactlyAtTheThirtiethE
     LoadingScene* loading = start();
     loading->retain();
     std::vector<float> seen;
-    int frames = 0;
-    while (!onMainMenu() && frames < 600) {
-        stepFrames(1);
-        ++frames;
+    // The pictures come from the texture worker: however many frames that takes.
+    ASSERT_TRUE(testing_support::stepFramesUntil([&] {
         if (loading->progressBar && (seen.empty() || seen.back() != loading->progressBar->percentage()))
             seen.push_back(loading->progressBar->percentage());
-    }
-    ASSERT_TRUE(onMainMenu());
+        return onMainMenu();
+    }));
     EXPECT_EQ(loading->loadedCount, 30);
     EXPECT_NEAR(seen.back(), 100.0f, 0.01f);
     for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_GT(seen[i], seen[i - 1]);
@@ -167,7 +157,9 @@ TEST_F(LoadingTest, AnAnswerStillOnItsWayWhenTheMenuTakesOverIsDropped) {
     start();
     stepFrames(59);
     ASSERT_TRUE(server.waitForRequests(1));
-    ASSERT_LT(runUntilMainMenu(), 600);
+    ASSERT_TRUE(testing_support::stepFramesUntil([&] { return onMainMenu(); }));
+    // The loading screen took the client with it, which hung up on the answer it still waited for.
+    ASSERT_TRUE(testing_support::stepFramesUntil([&] { return server.abandonedCount() == 1; }));
     server.releaseHeld();
     stepFrames(30);
     EXPECT_EQ(IsYoumi, "");
@@ -195,7 +187,9 @@ TEST_P(RemoteSetting, OnlyASuccessfulBodysLastByteCounts) {
     loading->retain();
     stepFrames(59);
     ASSERT_TRUE(server.waitForRequests(c.refused ? 0 : 1));
-    for (int i = 0; i < 600 && engine::HttpClient::instance().pendingCount() > 0; ++i) stepFrames(1);
+    ASSERT_TRUE(testing_support::stepFramesUntil([] {
+        return engine::HttpClient::instance().pendingCount() == 0;
+    })) << "the answer was never delivered";
     EXPECT_EQ(IsYoumi, c.expected);
     loading->release();
 }

@@ -32,6 +32,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Director.h"
 #include "engine/core/HostLifecycle.h"
+#include "engine/core/RefPtr.h"
 #include "engine/platform/Device.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/TextureCache.h"
@@ -430,8 +431,10 @@ private:
     engine::HostLifecycle& lifecycle_;
     long frame_ = 0;
     Screen screen_ = Screen::Loading;
-    engine::Node* dialog_ = nullptr;
-    GameMain* run_ = nullptr;
+    // Held until the next change is seen, so a later dialog or run never comes at the address of
+    // the one last seen and goes unnoticed.
+    engine::RefPtr<engine::Node> dialog_;
+    engine::RefPtr<GameMain> run_;
     long actAt_ = 0, runStartedAt_ = 0, steerAt_ = 0, upAt_ = 0, foregroundAt_ = 0;
     engine::Vec2 upPoint_;
     bool fingerDown_ = false, inBackground_ = false, offerTaken_ = false, leaveLongRun_ = false;

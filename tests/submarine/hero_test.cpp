@@ -406,9 +406,13 @@ TEST_F(BodyFollowerTest, AnchorPointSitsOnTheBodyAndTurnsWithIt) {
 
 TEST_F(HeroTest, EnteringAgainBuildsNothingNew) {
     Hero* hero = enter(4);
-    engine::Sprite* ship = hero->shipSprite;
+    // Box2D hands a freed body's or fixture's memory to the next one made, so the old ones are
+    // marked (the game sets neither mark) and the picture is held.
+    const engine::RefPtr<engine::Sprite> ship = hero->shipSprite;
     b2Body* body = hero->getPhysicsBody();
+    body->SetGravityScale(0.25f);
     const std::vector<b2Fixture*> fixtures = hero->getHullFixtures();
+    for (std::size_t i = 0; i < fixtures.size(); ++i) fixtures[i]->GetUserData().pointer = i + 1;
 
     // Taken off and put back, as a parent that re-adds its children would.
     hero->retain();
@@ -418,11 +422,13 @@ TEST_F(HeroTest, EnteringAgainBuildsNothingNew) {
     stepFrames(1);
 
     EXPECT_EQ(world.GetBodyCount(), 1);
-    EXPECT_EQ(hero->getPhysicsBody(), body);
-    EXPECT_EQ(hero->getHullFixtures(), fixtures);
+    ASSERT_EQ(hero->getPhysicsBody(), body);
+    EXPECT_FLOAT_EQ(body->GetGravityScale(), 0.25f) << "the same body, not a new one where it was";
+    ASSERT_EQ(hero->getHullFixtures(), fixtures);
+    for (std::size_t i = 0; i < fixtures.size(); ++i) EXPECT_EQ(fixtures[i]->GetUserData().pointer, i + 1);
     EXPECT_EQ(body->GetFixtureList()->GetNext()->GetNext(), nullptr);  // still the two pieces
     EXPECT_EQ(hero->childrenCount(), 1u);
-    EXPECT_EQ(hero->shipSprite, ship);
+    EXPECT_EQ(hero->shipSprite, ship.get());
 }
 
 }  // namespace

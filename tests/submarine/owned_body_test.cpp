@@ -50,11 +50,16 @@ public:
     }
 };
 
-// Every body names a node still allocated, or none (a reef, a body let go).
+// Every body names a node still allocated that holds it, or none (a reef, a body let go). A new
+// buoy may come at a freed owner's address, so being allocated is not enough.
 void expectNoBodyNamesAFreedNode(b2World& world) {
     for (b2Body* body = world.GetBodyList(); body; body = body->GetNext())
         if (engine::Node* owner = bodyOwner(body)) {
-            EXPECT_TRUE(Buoy::alive().count(owner)) << "freed owner";
+            const bool allocated = Buoy::alive().count(owner) > 0;
+            EXPECT_TRUE(allocated) << "freed owner";
+            if (allocated) {
+                EXPECT_EQ(static_cast<Buoy*>(owner)->followedBody(), body) << "not its owner's body";
+            }
         }
 }
 

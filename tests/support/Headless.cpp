@@ -1,5 +1,7 @@
 #include "support/Headless.h"
 
+#include <thread>
+
 #include "engine/core/Clock.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/HttpClient.h"
@@ -16,6 +18,24 @@ using engine::TouchPhase;
 
 void stepFrames(int count) {
     for (int i = 0; i < count; ++i) Director::instance().mainLoop(kFrame);
+}
+
+bool stepFramesUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return done();
+        Director::instance().mainLoop(kFrame);
+    }
+    return true;
+}
+
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return done();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 void runScene(engine::Node* scene) {

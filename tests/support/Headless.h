@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
+#include <functional>
 #include <optional>
 
 #include "engine/core/Director.h"
@@ -16,6 +18,16 @@ inline constexpr float kFrame = 1.0f / 60;
 
 /// Steps `count` frames of 1/60 s.
 void stepFrames(int count);
+/// How long a test waits for another thread (a texture decode, an HTTP answer): far beyond what
+/// any of them takes, so reaching it means the event never comes.
+inline constexpr std::chrono::seconds kThreadWait{10};
+/// Steps frames of 1/60 s until `done` holds, checked before each frame: for what another thread
+/// hands over, which a fast build may need many frames for. Gives up after `limit` of real time;
+/// returns whether `done` held.
+bool stepFramesUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = kThreadWait);
+/// Waits, stepping no frames, until `done` holds or `limit` of real time has passed; returns
+/// whether it held.
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = kThreadWait);
 /// Runs the scene and steps one frame so it is entered.
 void runScene(engine::Node* scene);
 

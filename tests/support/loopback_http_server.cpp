@@ -112,6 +112,11 @@ std::size_t LoopbackHttpServer::abandonedCount() const {
     return abandoned_;
 }
 
+bool LoopbackHttpServer::waitForAbandoned(std::size_t count, std::chrono::milliseconds limit) const {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return arrived_.wait_for(lock, limit, [&] { return abandoned_ >= count; });
+}
+
 std::string LoopbackHttpServer::refusedUrl() {
     // A port the kernel just handed out and that is closed again: connecting to it is refused.
     int port = 0;
@@ -149,6 +154,7 @@ bool LoopbackHttpServer::readFrom(Connection& connection) {
         if (connection.held) {
             std::lock_guard<std::mutex> lock(mutex_);
             ++abandoned_;
+            arrived_.notify_all();
         }
         return true;
     }

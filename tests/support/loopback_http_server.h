@@ -36,6 +36,9 @@ public:
     bool waitForRequests(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
     /// Connections the client has closed before getting their response.
     std::size_t abandonedCount() const;
+    /// Waits until the client has closed that many connections before their response.
+    bool waitForAbandoned(std::size_t count,
+                          std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
 
     /// A URL on a loopback port that nothing listens on.
     static std::string refusedUrl();
@@ -62,7 +65,7 @@ private:
     int wakePipe_[2] = {-1, -1};
     int port_ = 0;
     mutable std::mutex mutex_;
-    mutable std::condition_variable arrived_;
+    mutable std::condition_variable arrived_;  // a request came or a connection was abandoned
     std::map<std::string, Route> routes_;
     std::size_t requests_ = 0;
     std::size_t abandoned_ = 0;

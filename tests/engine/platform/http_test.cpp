@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/core/Director.h"
+#include "engine/core/RefPtr.h"
 #include "engine/platform/HttpClient.h"
+#include "support/Headless.h"
 #include "support/loopback_http_server.h"
 
 namespace {
@@ -60,21 +60,12 @@ protected:
 
     /// Steps frames until the condition holds; the limit only keeps a broken build from hanging.
     static bool stepUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 2000; ++i) {
-            if (done()) return true;
-            Director::instance().mainLoop(1.0f / 60);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return done();
+        return testing_support::stepFramesUntil(done);
     }
 
     /// Waits (without stepping frames) until the worker has queued a delivery.
     static bool waitForPostedDelivery() {
-        for (int i = 0; i < 2000; ++i) {
-            if (Director::instance().renderQueue().pending() > 0) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+        return testing_support::waitUntil([] { return Director::instance().renderQueue().pending() > 0; });
     }
 
     static void stepFrames(int n) {
@@ -105,12 +96,13 @@ TEST_F(HttpClientTest, StatusSuccessAndBodyAreDelivered) {
 
     for (const Case& c : cases) {
         received.clear();
-        HttpRequest* request = get(HttpClient::instance(), server.url(c.path), c.path);
+        // Held from before it can be delivered, so no later request can come at its address.
+        const engine::RefPtr<HttpRequest> request = get(HttpClient::instance(), server.url(c.path), c.path);
         ASSERT_TRUE(stepUntil([&] { return !received.empty(); })) << c.path;
         ASSERT_EQ(received.size(), 1u);
         const Received& r = received[0];
         EXPECT_EQ(r.tag, c.path);
-        EXPECT_EQ(r.request, request);
+        EXPECT_EQ(r.request, request.get());
         EXPECT_TRUE(r.hasResponse) << c.path;
         EXPECT_EQ(r.status, c.expectedStatus) << c.path;
         EXPECT_EQ(r.succeed, c.expectedSucceed) << c.path;
@@ -214,8 +206,7 @@ TEST_F(HttpClientTest, DestroyingTheClientMidTransferCancelsIt) {
     EXPECT_EQ(sentinel.use_count(), 1);
 
     // The transfer was aborted: the client hung up on the held connection.
-    for (int i = 0; i < 2000 && server.abandonedCount() == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(server.waitForAbandoned(1));
     EXPECT_EQ(server.abandonedCount(), 1u);
     server.releaseHeld();
     stepFrames(30);

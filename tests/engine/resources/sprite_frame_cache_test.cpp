@@ -4,10 +4,11 @@
 
 #include <string>
 
-#include "support/AssetFixture.h"
+#include "engine/core/RefPtr.h"
 #include "engine/resources/PlistParser.h"
-#include "engine/scene/Sprite.h"
 #include "engine/resources/SpriteFrameCache.h"
+#include "engine/scene/Sprite.h"
+#include "support/AssetFixture.h"
 
 using asset_fixture::AssetTest;
 using asset_fixture::Rgba;
@@ -186,9 +187,10 @@ TEST_F(SpriteFrameCacheTest, ASheetIsReadOnceUntilItsFramesAreRemoved) {
             metadata(2)));
     ASSERT_TRUE(frames.addSpriteFramesWithFile("sheets/hero.plist"));
     ASSERT_TRUE(frames.addSpriteFramesWithFile("sheets/other.plist"));
-    SpriteFrame* idle = frames.spriteFrameByName("idle.png");
+    // Held, so a replacement could not come at its address.
+    const engine::RefPtr<SpriteFrame> idle = frames.spriteFrameByName("idle.png");
     ASSERT_TRUE(frames.addSpriteFramesWithFile("sheets/hero.plist"));
-    EXPECT_EQ(frames.spriteFrameByName("idle.png"), idle);  // not replaced
+    EXPECT_EQ(frames.spriteFrameByName("idle.png"), idle.get());  // not replaced
 
     frames.removeSpriteFramesFromFile("sheets/hero.plist");
     EXPECT_EQ(frames.spriteFrameByName("idle.png"), nullptr);

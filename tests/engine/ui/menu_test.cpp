@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "support/AssetFixture.h"
-#include "engine/ui/MenuItem.h"
+#include "engine/core/RefPtr.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/MenuItem.h"
+#include "support/AssetFixture.h"
 #include "support/Headless.h"
 
 using namespace engine;
@@ -439,9 +440,9 @@ TEST_F(MenuItemImageTest, PicturesComeFromFilesAndCanBeReplacedByName) {
 
     it->setNormalImage("wide.png");
     EXPECT_EQ(it->contentSize(), Size(90, 40));
-    Node* before = it->selectedImage();
+    const RefPtr<Node> before = it->selectedImage();  // held: nothing new can take its address
     it->setSelectedImage("missing.png");
-    EXPECT_EQ(it->selectedImage(), before) << "an unloadable file keeps the current picture";
+    EXPECT_EQ(it->selectedImage(), before.get()) << "an unloadable file keeps the current picture";
     it->setDisabledImage("play.png");
     ASSERT_NE(it->disabledImage(), nullptr);
     it->setEnabled(false);

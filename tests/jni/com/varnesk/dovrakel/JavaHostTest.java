@@ -16,6 +16,7 @@ import java.util.List;
 import java.util.concurrent.CopyOnWriteArrayList;
 import java.util.concurrent.atomic.AtomicInteger;
 import java.util.concurrent.atomic.AtomicReference;
+import java.util.function.BooleanSupplier;
 import java.util.stream.Stream;
 import javax.xml.parsers.DocumentBuilderFactory;
 import org.w3c.dom.Document;
@@ -48,9 +49,10 @@ public final class JavaHostTest {
     // Work handed over from another thread runs at the start of the next frame.
     private static final int FRAMES_AFTER_REWARDS = 3;
 
-    // The main menu comes once the loading screen has all its pictures, which the library decodes
-    // off the render thread: two seconds at a phone's pace leave it the time.
-    private static final int FRAMES_UNTIL_MENU = 120;
+    // What another thread hands over (the pictures the library decodes off the render thread, the
+    // remote setting) is waited for, at a phone's pace of frames, up to this long of real time: far
+    // beyond what it takes, so reaching it means it never comes.
+    private static final long THREAD_WAIT_MILLIS = 10_000;
     private static final long FRAME_MILLIS = 16;
     private static final int FRAMES_FOR_DIALOG = 3;
     private static final int MAX_FRAMES_UNTIL_EXIT = 60;
@@ -65,7 +67,6 @@ public final class JavaHostTest {
     private static final float OFFER_WALL_X = 1195;
     private static final float OFFER_WALL_Y = 720 - 666;
     private static final int FRAMES_FOR_SCREEN = 5;
-    private static final int MAX_FRAMES_UNTIL_SETTING = 300;
     private static final String SETTINGS_PATH = "/gamesetting/dovrakel/config.txt";
 
     private static final int SURFACE_WIDTH = 1280;
@@ -197,7 +198,10 @@ public final class JavaHostTest {
 
     /** Returns only when the process did not end: the library exits from inside a frame. */
     private static void quitThroughTheDialog() throws Failure {
-        renderFrames(FRAMES_UNTIL_MENU);
+        // The loading screen asks for the remote setting as it starts on its pictures; the main
+        // menu comes once it has them all.
+        renderUntil(() -> settings.answered() > 0, "the library never asked for the remote setting");
+        renderUntil(() -> menuMismatch() == null, "the main menu never came");
         expectMenuDrawn("once the main menu is up");
         // A phone's surface comes back with a new GL context after the old one was lost: the names
         // of the old one are dead, and the menu must still be drawn, its pictures uploaded anew.
@@ -223,13 +227,8 @@ public final class JavaHostTest {
      * The shop shows the button only when the remote setting had arrived when it was built.
      */
     private static void pressTheShopsOfferWall() throws Failure {
-        for (int frames = 0; settings.answered() == 0; ++frames) {
-            check(frames < MAX_FRAMES_UNTIL_SETTING, "the library never asked for the remote setting");
-            renderFrames(1);
-        }
         check(settings.requests.get(0).endsWith(SETTINGS_PATH + " HTTP/1.1"),
             "the remote setting was asked for as '" + settings.requests.get(0) + "'");
-        renderFrames(FRAMES_FOR_SCREEN);  // the answer reaches the render thread
         check(dovrakel.offerWallCalls.get() == 0, "the offer wall was opened before the shop");
         tap(SHOP_X, SHOP_Y);
         renderFrames(FRAMES_FOR_SCREEN);
@@ -245,6 +244,15 @@ public final class JavaHostTest {
     private static void tap(float x, float y) {
         GameRenderer.nativeTouchesBegin(0, x, y);
         GameRenderer.nativeTouchesEnd(0, x, y);
+    }
+
+    /** Renders frames at a phone's pace until `done` holds, failing with `never` after the wait. */
+    private static void renderUntil(BooleanSupplier done, String never) throws Failure {
+        long deadline = System.nanoTime() + THREAD_WAIT_MILLIS * 1_000_000;
+        while (!done.getAsBoolean()) {
+            check(System.nanoTime() - deadline < 0, never + " in " + THREAD_WAIT_MILLIS + " ms");
+            renderFrames(1);
+        }
     }
 
     /**
@@ -313,17 +321,24 @@ public final class JavaHostTest {
 
     /** The last frame, read back from the surface, shows the main menu's pictures. */
     private static void expectMenuDrawn(String when) throws Failure {
+        String mismatch = menuMismatch();
+        check(mismatch == null, mismatch + " " + when);
+        System.out.println("java host: the main menu was drawn " + when);
+    }
+
+    /** What of the main menu the last frame does not show, or null when it shows the menu. */
+    private static String menuMismatch() {
         for (int[] expected : MENU_PIXELS) {
             int x = expected[0], y = expected[1], colour = expected[2];
             int actual = TestGl.readPixel(x, y);
-            check(actual != -1, "cannot read the surface's pixel at " + x + "," + y);
+            if (actual == -1) return "cannot read the surface's pixel at " + x + "," + y;
             boolean near = true;
             for (int shift = 0; shift <= 16; shift += 8)
                 near &= Math.abs(((actual >> shift) & 0xff) - ((colour >> shift) & 0xff)) <= COLOUR_TOLERANCE;
-            check(near, String.format("the main menu's pixel at %d,%d is #%06x %s, expected #%06x", x, y,
-                actual, when, colour));
+            if (!near)
+                return String.format("the main menu's pixel at %d,%d is #%06x, expected #%06x", x, y, actual, colour);
         }
-        System.out.println("java host: the main menu was drawn " + when);
+        return null;
     }
 
     private static void expectCounters(Path save, Path permanent, int coins, int smks, String when)
