@@ -185,7 +185,7 @@ Bytes expectedPixels(const PngKind& s) {
     Bytes rgba;
     for (int y = 0; y < s.height; ++y)
         for (int x = 0; x < s.width; ++x) {
-            unsigned v[4];
+            unsigned v[4] = {};
             for (int c = 0; c < channels(s.colorType); ++c) v[c] = sample(s, x, y, c);
             std::uint8_t r, g, b, a = 255;
             switch (s.colorType) {
