@@ -8,8 +8,8 @@
 
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/scene/Sprite.h"
-#include "hazards/LaserFlags.h"
-#include "hazards/ObstacleSupport.h"
+#include "submarine/LaserFlags.h"
+#include "shell/ObstacleSupport.h"
 #include "hazards/PoleFormations.h"
 #include "shell/AppDelegate.h"
 #include "shell/Globals.h"

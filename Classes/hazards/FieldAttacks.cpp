@@ -11,7 +11,7 @@
 #include "engine/resources/TextureCache.h"
 #include "engine/scene/ParticleSystem.h"
 #include "hazards/Background.h"
-#include "hazards/ObstacleSupport.h"
+#include "shell/ObstacleSupport.h"
 #include "shell/AppDelegate.h"
 #include "shell/RunTags.h"
 #include "shell/VisibleRect.h"

@@ -10,7 +10,7 @@
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "hazards/LaserFlags.h"
+#include "submarine/LaserFlags.h"
 #include "shell/LoopedSounds.h"
 #include "shell/RunTags.h"
 #include "submarine/BodyFollower.h"

@@ -12,7 +12,7 @@
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/scene/Sprite.h"
 #include "hazards/Background.h"
-#include "hazards/ObstacleSupport.h"
+#include "shell/ObstacleSupport.h"
 #include "shell/VisibleRect.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/scene/Sprite.h"
-#include "hazards/ObstacleSupport.h"
+#include "shell/ObstacleSupport.h"
 #include "shell/Globals.h"
 #include "shell/RunTags.h"
 

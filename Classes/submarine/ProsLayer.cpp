@@ -7,8 +7,8 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/scene/MotionStreak.h"
-#include "hazards/LaserFlags.h"
-#include "hazards/ObstacleSupport.h"
+#include "submarine/LaserFlags.h"
+#include "shell/ObstacleSupport.h"
 #include "shell/RunTags.h"
 #include "shell/SaveStore.h"
 #include "shell/VisibleRect.h"

@@ -9,7 +9,7 @@
 #include "engine/core/Geometry.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Node.h"
-#include "hazards/LaserPartners.h"
+#include "submarine/LaserPartners.h"
 #include "submarine/BodyRegistry.h"
 
 class Props;

@@ -17,7 +17,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteBatchNode.h"
 #include "hazards/Background.h"
-#include "hazards/LaserFlags.h"
+#include "submarine/LaserFlags.h"
 #include "hazards/Sprite.h"
 #include "run/GameMain.h"
 #include "shell/AppDelegate.h"

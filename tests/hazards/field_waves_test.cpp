@@ -12,7 +12,7 @@
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/scene/Sprite.h"
 #include "hazards/HazardRunFixture.h"
-#include "hazards/ObstacleSupport.h"
+#include "shell/ObstacleSupport.h"
 #include "hazards/PoleFormations.h"
 #include "submarine/CoinFormations.h"
 

@@ -14,7 +14,7 @@
 #include "engine/platform/AudioEngine.h"
 #include "hazards/HazardRunFixture.h"
 #include "hazards/LaserLayer.h"
-#include "hazards/LaserPartners.h"
+#include "submarine/LaserPartners.h"
 
 namespace laser_testing {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/scene/Sprite.h"
-#include "hazards/ObstacleSupport.h"
+#include "shell/ObstacleSupport.h"
 #include "submarine/PickupRunFixture.h"
 #include "support/HazardSensor.h"
 

@@ -1,4 +1,4 @@
-#include "hazards/ObstacleSupport.h"
+#include "shell/ObstacleSupport.h"
 
 #include <cstdlib>
 
