@@ -1,6 +1,7 @@
 // What the built placeholder package shows where a player reads it: the crash shock is light
 // with no text, which stays soft at any scale; the revive countdown's three cells each show their
-// own digit; and no picture puts a name or a disc under a caption or a count the game writes.
+// own digit; no picture puts a name or a disc under a caption or a count the game writes, and a
+// dialog's panel is whole under its message, so nothing behind it shows through.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -159,6 +160,11 @@ TEST_F(PackageLooks, NoNameOrDiscLiesUnderACaptionOrACount) {
         {nullptr, "Task/BackA.png", 0.2f, 0.3f, 0.8f, 0.75f, false},
         {nullptr, "Task/BtnA.png", 0.2f, 0.3f, 0.8f, 0.75f, false},
         {nullptr, "Task/BtnB.png", 0.2f, 0.3f, 0.8f, 0.75f, false},
+        // The dialogs' panels under their messages and rows: whole, so nothing behind shows through.
+        {nullptr, "backGround/Congrate/bg.png", 0.1f, 0.15f, 0.9f, 0.85f, false},
+        {nullptr, "backGround/balance/bg.png", 0.1f, 0.15f, 0.9f, 0.85f, false},
+        {nullptr, "backGround/PaseScene/bg.png", 0.1f, 0.15f, 0.9f, 0.85f, false},
+        {nullptr, "backGround/TaskComple/bg.png", 0.1f, 0.15f, 0.9f, 0.85f, false},
         // The run's coin count is written to the right of the coin's picture, in its upper half.
         {"prop/coin", "Mjb.png", 0.5f, 0.0f, 1.0f, 0.5f, true},
     };
