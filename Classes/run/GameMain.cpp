@@ -59,10 +59,7 @@ engine::SpriteFrameCache& coinSheet() {
 // ---------------------------------------------------------------- creation and destruction
 
 engine::Scene* GameMain::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (!scene) return nullptr;
-    if (GameMain* layer = GameMain::create()) scene->addChild(layer, 0);
-    return scene;
+    return sceneWith<GameMain>();
 }
 
 GameMain* GameMain::create() {

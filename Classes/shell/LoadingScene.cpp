@@ -123,10 +123,7 @@ void setRemoteSettingsUrl(const std::string& url) {
 }
 
 engine::Scene* LoadingScene::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (!scene) return nullptr;
-    if (LoadingScene* layer = LoadingScene::create()) scene->addChild(layer);
-    return scene;
+    return sceneWith<LoadingScene>();
 }
 
 LoadingScene* LoadingScene::create() {

@@ -52,10 +52,7 @@ engine::MenuItemImage* imageItem(const char* normal, const char* pressed, MainSc
 }  // namespace
 
 engine::Scene* MainScene::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (!scene) return nullptr;
-    if (MainScene* layer = MainScene::create()) scene->addChild(layer);
-    return scene;
+    return sceneWith<MainScene>();
 }
 
 MainScene* MainScene::create() {

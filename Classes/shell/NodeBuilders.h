@@ -1,11 +1,13 @@
-// The two builders every screen lays itself out with: a label in the game's font and a picture
-// that the texture cache forgets as soon as its node holds it; the font and the click they share.
+// The builders every screen lays itself out with: a label in the game's font, a picture that the
+// texture cache forgets as soon as its node holds it, and the scene a screen's layer opens in; the
+// font and the click they share.
 #pragma once
 
 #include <initializer_list>
 #include <string>
 
 #include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
 /// The font of every text the game draws.
@@ -28,3 +30,13 @@ engine::Sprite* addPicture(engine::Node* parent, const char* file, engine::Vec2 
 
 /// Drops the pictures from the texture cache; the nodes made of them keep theirs.
 void dropPictures(std::initializer_list<const char*> files);
+
+/// A new scene holding a new `ScreenLayer` (made by its create()) as its only child, the scene
+/// alone when the layer cannot be made; null when no scene can be made.
+template <class ScreenLayer>
+engine::Scene* sceneWith() {
+    engine::Scene* scene = engine::Scene::create();
+    if (!scene) return nullptr;
+    if (ScreenLayer* layer = ScreenLayer::create()) scene->addChild(layer);
+    return scene;
+}

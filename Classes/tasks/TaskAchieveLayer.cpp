@@ -98,10 +98,7 @@ constexpr engine::Vec2 kCentre{0.5f, 0.5f};
 }  // namespace
 
 engine::Scene* TaskAchieveLayer::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (!scene) return nullptr;
-    if (TaskAchieveLayer* layer = TaskAchieveLayer::create()) scene->addChild(layer);
-    return scene;
+    return sceneWith<TaskAchieveLayer>();
 }
 
 TaskAchieveLayer* TaskAchieveLayer::create() {

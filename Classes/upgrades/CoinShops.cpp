@@ -36,10 +36,7 @@ int readBalance(const savestore::Element* root, const char* name) {
 }  // namespace
 
 engine::Scene* CoinShops::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (!scene) return nullptr;
-    if (CoinShops* shop = CoinShops::create()) scene->addChild(shop);
-    return scene;
+    return sceneWith<CoinShops>();
 }
 
 CoinShops* CoinShops::create() {

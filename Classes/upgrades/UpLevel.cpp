@@ -12,6 +12,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/FDMenu.h"
 #include "shell/JavaBridge.h"
+#include "shell/NodeBuilders.h"
 #include "shell/ShipNames.h"
 #include "shell/VisibleRect.h"
 #include "upgrades/UpLevelLayout.h"
@@ -80,10 +81,7 @@ engine::Vec2 centreOf(engine::Node* node, float widthShare = 0.5f) {
 }  // namespace
 
 engine::Scene* UpLevel::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (!scene) return nullptr;
-    if (UpLevel* layer = create()) scene->addChild(layer);
-    return scene;
+    return sceneWith<UpLevel>();
 }
 
 UpLevel* UpLevel::create() {
