@@ -31,6 +31,7 @@
 #include "shell/NodeBuilders.h"
 #include "shell/SaveStore.h"
 #include "shell/ShipNames.h"
+#include "shell/SoundSettings.h"
 #include "shell/VisibleRect.h"
 #include "submarine/Hero.h"
 #include "submarine/ProsLayer.h"
@@ -39,7 +40,6 @@
 // layer alive through its own children until they are cleaned up.
 namespace {
 
-constexpr const char* kRunMusic = "music/01DoingBGM.ogg";
 constexpr const char* kEngineLoop = "soundfx/03QTgo.ogg";
 constexpr const char* kAmbientLoop = "soundfx/22Envirent.ogg";
 constexpr const char* kRunReadySound = "soundfx/17JDKM.ogg";

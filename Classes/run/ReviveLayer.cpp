@@ -14,6 +14,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/NodeBuilders.h"
 #include "shell/SaveStore.h"
+#include "shell/SoundSettings.h"
 #include "shell/VisibleRect.h"
 
 using savestore::child;
@@ -23,7 +24,6 @@ namespace {
 
 constexpr const char* kTick = "soundfx/09DJS.ogg";
 constexpr const char* kRevived = "soundfx/10revive.ogg";
-constexpr const char* kMenuMusic = "music/00LodingBGM.ogg";
 constexpr const char* kReviveNormal = "backGround/Revive/fuBtnA.png";
 constexpr const char* kRevivePressed = "backGround/Revive/fuBtnB.png";
 constexpr const char* kSkipNormal = "backGround/Revive/BtnA.png";
@@ -203,11 +203,8 @@ void ReviveLayer::endOffer() {
     over_ = true;
     if (!anyTaskDone) {
         // With a task completed the settlement dialog chooses the music.
-        engine::AudioEngine& audio = engine::AudioEngine::instance();
-        audio.stopBackgroundMusic(true);
-        audio.preloadBackgroundMusic(kMenuMusic);
-        audio.playBackgroundMusic(kMenuMusic, true);
-        if (!app->musicOn) audio.pauseBackgroundMusic();
+        loadMenuMusic();
+        playMenuMusic(*app);
     }
     GameMain* game = run();
     if (!game) return;

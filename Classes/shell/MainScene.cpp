@@ -17,6 +17,7 @@
 #include "shell/NodeBuilders.h"
 #include "shell/SaveStore.h"
 #include "shell/Screens.h"
+#include "shell/SoundSettings.h"
 #include "shell/VisibleRect.h"
 
 namespace {
@@ -208,7 +209,7 @@ void MainScene::touchEnded(engine::Touch*) {
     if (leaving_) return;
     engine::AudioEngine& audio = engine::AudioEngine::instance();
     audio.stopBackgroundMusic(true);
-    audio.preloadBackgroundMusic("music/01DoingBGM.ogg");
+    audio.preloadBackgroundMusic(kRunMusic);
     audio.setBackgroundMusicVolume(1.0f);
     leave(screens::run());
 }
@@ -274,29 +275,13 @@ void MainScene::menuOutCallback(engine::Ref*) {
 }
 
 void MainScene::musicSoundCallback(engine::Ref*) {
-    engine::AudioEngine& audio = engine::AudioEngine::instance();
-    if (app_->musicOn) {
-        musicToggle_->setNormalImage(engine::Sprite::create("MainScene/sound-off-A.png"));
-        audio.stopBackgroundMusic(false);
-        audio.pauseBackgroundMusic();
-        app_->musicOn = false;
-    } else {
-        musicToggle_->setNormalImage(engine::Sprite::create("MainScene/sound-on-A.png"));
-        audio.rewindBackgroundMusic();
-        app_->musicOn = true;
-    }
+    flipMusic(*app_);
+    musicToggle_->setNormalImage(
+        engine::Sprite::create(app_->musicOn ? "MainScene/sound-on-A.png" : "MainScene/sound-off-A.png"));
 }
 
 void MainScene::menuSoundCallback(engine::Ref*) {
-    engine::AudioEngine& audio = engine::AudioEngine::instance();
-    if (app_->effectsOn) {
-        effectsToggle_->setNormalImage(engine::Sprite::create("MainScene/sound-off-B.png"));
-        audio.stopAllEffects();
-        audio.pauseAllEffects();
-        app_->effectsOn = false;
-    } else {
-        effectsToggle_->setNormalImage(engine::Sprite::create("MainScene/sound-on-B.png"));
-        audio.resumeAllEffects();
-        app_->effectsOn = true;
-    }
+    flipEffects(*app_);
+    effectsToggle_->setNormalImage(
+        engine::Sprite::create(app_->effectsOn ? "MainScene/sound-on-B.png" : "MainScene/sound-off-B.png"));
 }

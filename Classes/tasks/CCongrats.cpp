@@ -14,6 +14,7 @@
 #include "shell/NodeBuilders.h"
 #include "shell/Screens.h"
 #include "shell/ShipNames.h"
+#include "shell/SoundSettings.h"
 #include "shell/VisibleRect.h"
 
 using savestore::child;
@@ -23,7 +24,6 @@ using savestore::text;
 namespace {
 
 constexpr const char* kFanfare = "soundfx/21SJjli.ogg";
-constexpr const char* kMenuMusic = "music/00LodingBGM.ogg";
 constexpr const char* kBackground = "backGround/Congrate/bg.png";
 constexpr const char* kButtonNormal = "backGround/TaskComple/BtnA.png";
 constexpr const char* kButtonPressed = "backGround/TaskComple/BtnB.png";
@@ -48,12 +48,10 @@ GameMain* runBelow(const engine::Node* node) {
 }  // namespace
 
 void switchToMenuMusicWithClick(const AppDelegate& application) {
-    engine::AudioEngine& audio = engine::AudioEngine::instance();
-    audio.stopBackgroundMusic(true);
-    audio.preloadBackgroundMusic(kMenuMusic);
-    audio.playBackgroundMusic(kMenuMusic, true);
-    if (!application.musicOn) audio.pauseBackgroundMusic();
+    loadMenuMusic();
+    playMenuMusic(application);
     if (application.effectsOn) {
+        engine::AudioEngine& audio = engine::AudioEngine::instance();
         audio.stopAllEffects();
         audio.playEffect(kClickSound);
     }
