@@ -141,16 +141,13 @@ void PauseLayer::addTaskRows(float w, float h) {
     const std::size_t rows =
         std::min({std::size(kTaskRowPlaces), taskElements.size(), taskDoneThisRun.size()});
     for (std::size_t i = 0; i < rows; ++i) {
-        savestore::Element* task = taskElements[i];
-        std::string row = text(child(task, textKey.c_str()));
-        const std::string progress = TotalData(savestore::attributeNumber(task, "id"));
-        if (!progress.empty()) row += "(" + progress + "/" + text(child(task, "value")) + ")";
         if (engine::Sprite* icon = engine::Sprite::create(taskDoneThisRun[i] ? kTaskDone : kOpenTaskMarker)) {
             icon->setAnchorPoint({0, 1});
             icon->setPosition(kTaskRowMarkerX * w, kTaskRowPlaces[i].markerY * h);
             addChild(icon, 2);
         }
-        addLabel(this, row, 28, {0, 1}, {kTaskRowTextX * w, kTaskRowPlaces[i].textY * h}, 2);
+        addLabel(this, taskLine(saveRoot, taskElements[i], textKey.c_str()), 28, {0, 1},
+                 {kTaskRowTextX * w, kTaskRowPlaces[i].textY * h}, 2);
     }
 }
 

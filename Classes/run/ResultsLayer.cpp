@@ -167,14 +167,7 @@ void OnceAginLayer::addTaskLines() {
     // but every row keeps its marker.
     std::string lines[3];
     std::size_t current = 0;
-    for (Element* task = child(child(saveRoot, "RWTX"), "task"); task && current < 3;
-         task = task->NextSiblingElement("task")) {
-        if (savestore::attributeText(task, "isHav") != "false") continue;
-        std::string& line = lines[current++];
-        line = text(child(task, description));
-        const std::string progress = TotalData(leadingInt(savestore::attributeText(task, "id")));
-        if (!progress.empty()) line += "(" + progress + "/" + text(child(task, "value")) + ")";
-    }
+    for (const Element* task : openTasks(saveRoot)) lines[current++] = taskLine(saveRoot, task, description);
     for (std::size_t k = 0; k < 3; ++k) {
         addPicture(this, kOpenTaskMarker, {0, 1}, {kTaskMarkerX * w, kTaskRows[k].markerY * h}, 1);
         addLabel(this, lines[k], 28, {0, 1}, {kTaskLineX * w, kTaskRows[k].lineY * h}, 1);

@@ -246,15 +246,10 @@ void CConvertTask::initDialog() {
 void CConvertTask::readTasksAfterRun() {
     const char* description = application->languageFlag == 1 ? "taskStringY" : "taskString";
     int r = 0;
-    for (Element* task = child(child(saveRoot, "RWTX"), "task"); task && r < kRows;
-         task = task->NextSiblingElement("task")) {
-        if (savestore::attributeText(task, "isHav") != "false") continue;
+    for (Element* task : openTasks(saveRoot)) {
         newTaskElements_[r] = task;
         newTaskIds[r] = leadingInt(savestore::attributeText(task, "id"));
-        std::string line = text(child(task, description));
-        const std::string progress = TotalData(newTaskIds[r]);
-        if (!progress.empty()) line += "(" + progress + "/" + text(child(task, "value")) + ")";
-        newRowTexts[r] = line;
+        newRowTexts[r] = taskLine(saveRoot, task, description);
         ++r;
     }
 }

@@ -215,14 +215,8 @@ void TaskAchieveLayer::fillCurrentTasks(float w, float h) {
     currentContainer = engine::Layer::create();
     std::string rows[kCurrentTasks];
     int found = 0;
-    for (const Element* task = child(child(root, "RWTX"), "task"); task && found < kCurrentTasks;
-         task = task->NextSiblingElement("task")) {
-        if (attributeText(task, "isHav") != "false") continue;
-        std::string& row = rows[found++];
-        row = description(task, "taskString", "taskStringY");
-        const std::string progress = TotalData(savestore::attributeNumber(task, "id"));
-        if (!progress.empty()) row += "(" + progress + "/" + text(child(task, "value")) + ")";
-    }
+    const char* textKey = app->languageFlag == 1 ? "taskStringY" : "taskString";
+    for (const Element* task : openTasks(root)) rows[found++] = taskLine(root, task, textKey);
     addSprite(currentContainer, kCurrentPanel, kTopLeft, {w * 0.233f, h * 0.656f});
     for (int s = 0; s < kCurrentTasks; ++s) {
         const TaskRowPlace& place = kTaskRowPlaces[s];
