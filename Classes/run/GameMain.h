@@ -295,6 +295,9 @@ public:
     void setJCdong(engine::Node* node);
     /// End of the flames' blink: they go.
     void xiaoshi1(engine::Node* node);
+    /// Gives the scroll speed `v` to the backdrop, the obstacle field and the pickups; the coins
+    /// and the fish take theirs apart.
+    void setScrollSpeed(float v);
 
     // ==== power-up effects and ship skills (GameMainPowerUps.cpp) ====
 
