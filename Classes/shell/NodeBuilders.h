@@ -1,6 +1,6 @@
 // The builders every screen lays itself out with: a label in the game's font, a picture that the
 // texture cache forgets as soon as its node holds it, and the scene a screen's layer opens in; the
-// font and the click they share.
+// font, the click and the balance icons they share.
 #pragma once
 
 #include <initializer_list>
@@ -14,6 +14,9 @@
 inline constexpr const char* kGameFont = "FZY3JW.ttf";
 /// The sound of every button the player presses.
 inline constexpr const char* kClickSound = "soundfx/01Btn.ogg";
+/// The icons beside the two balances and rewards: coins and SMKS gems.
+inline constexpr const char* kCoinIcon = "Update/jb.png";
+inline constexpr const char* kSmksIcon = "Update/nls.png";
 
 /// A label of `text` at `size` points in the game's font, added to `parent` with its anchor at
 /// `position`; null (and nothing added) when it cannot be made.

@@ -25,10 +25,6 @@ namespace {
 
 constexpr const char* kFanfare = "soundfx/21SJjli.ogg";
 constexpr const char* kBackground = "backGround/Congrate/bg.png";
-constexpr const char* kButtonNormal = "backGround/TaskComple/BtnA.png";
-constexpr const char* kButtonPressed = "backGround/TaskComple/BtnB.png";
-constexpr const char* kCoinIcon = "Update/jb.png";
-constexpr const char* kSmksIcon = "Update/nls.png";
 
 // The ranks that bring a submarine: its line's caption under CCONGRATION and its index.
 struct ShipRank {
@@ -112,8 +108,8 @@ void CCongrats::initDialog() {
 
     // The two buttons, top-left anchored, each with its caption centred on it.
     auto addButton = [&](void (CCongrats::*handler)(engine::Ref*), engine::Vec2 at, const char* caption) {
-        engine::MenuItemImage* item =
-            engine::MenuItemImage::create(kButtonNormal, kButtonPressed, this, engine::menuSelector(handler));
+        engine::MenuItemImage* item = engine::MenuItemImage::create(
+            kTaskDialogButtonNormal, kTaskDialogButtonPressed, this, engine::menuSelector(handler));
         if (item) {
             item->setAnchorPoint({0, 1});
             item->setPosition(at);
@@ -121,8 +117,8 @@ void CCongrats::initDialog() {
             addLabel(this, text(child(captions, caption)), 48, {0.5f, 0.5f},
                      {at.x + button.width / 2, at.y - button.height / 2}, 2);
         }
-        textures.removeTextureForKey(kButtonNormal);
-        textures.removeTextureForKey(kButtonPressed);
+        textures.removeTextureForKey(kTaskDialogButtonNormal);
+        textures.removeTextureForKey(kTaskDialogButtonPressed);
         return item;
     };
     engine::MenuItemImage* exit = addButton(&CCongrats::menuExitCallback, {0.59f * w, 0.296f * h}, "BACK");

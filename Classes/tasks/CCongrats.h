@@ -19,6 +19,9 @@ void switchToMenuMusicWithClick(const AppDelegate& application);
 
 /// The light veil over the run behind the settlement and the rank-up dialog.
 inline constexpr engine::Color4B kTaskDialogVeil{255, 255, 255, 100};
+/// The button of both dialogs, up and pressed.
+inline constexpr const char* kTaskDialogButtonNormal = "backGround/TaskComple/BtnA.png";
+inline constexpr const char* kTaskDialogButtonPressed = "backGround/TaskComple/BtnB.png";
 
 class CCongrats : public ModalDialogLayer {
 public:

@@ -30,8 +30,6 @@ constexpr const char* kEmptyPip = "backGround/TaskComple/LVA.png";
 constexpr const char* kFilledPip = "backGround/TaskComple/LVB.png";
 constexpr const char* kStamp = "backGround/TaskComple/BtnY.png";
 constexpr const char* kMarker = "backGround/TaskComple/BtnN.png";
-constexpr const char* kButtonNormal = "backGround/TaskComple/BtnA.png";
-constexpr const char* kButtonPressed = "backGround/TaskComple/BtnB.png";
 constexpr const char* kBackground = "backGround/TaskComple/bg.png";
 constexpr const char* kLanded = "soundfx/19gameOverTask.ogg";
 constexpr const char* kSlideIn = "soundfx/20taskTH.ogg";
@@ -168,7 +166,7 @@ void CConvertTask::initDialog() {
         }
     }
 
-    exitItem = engine::MenuItemImage::create(kButtonNormal, kButtonPressed, this,
+    exitItem = engine::MenuItemImage::create(kTaskDialogButtonNormal, kTaskDialogButtonPressed, this,
                                              engine::menuSelector(&CConvertTask::menuExitCallback));
     if (exitItem) {
         exitItem->setAnchorPoint({0, 1});
@@ -179,8 +177,8 @@ void CConvertTask::initDialog() {
                                {0.0234f * w + button.width / 2, 0.194f * h - button.height / 2}, 2, -1);
         if (exitCaption) exitCaption->setVisible(false);
     }
-    textures.removeTextureForKey(kButtonNormal);
-    textures.removeTextureForKey(kButtonPressed);
+    textures.removeTextureForKey(kTaskDialogButtonNormal);
+    textures.removeTextureForKey(kTaskDialogButtonPressed);
     exitMenu = exitItem ? engine::Menu::create(exitItem) : engine::Menu::create();
     if (exitMenu) {
         exitMenu->setPosition(0, 0);

@@ -29,8 +29,6 @@ int UpLevel::lastTouchedRow = 0;
 
 namespace {
 
-constexpr const char* kCoinIcon = "Update/jb.png";
-constexpr const char* kSmksIcon = "Update/nls.png";
 constexpr const char* kUpgradeNormal = "Update/UpdateA.png";
 constexpr const char* kUpgradePressed = "Update/UpdateB.png";
 constexpr const char* kUnlockNormal = "Update/JSA.png";
@@ -76,6 +74,12 @@ engine::MenuItem* makeButton(const char* normal, const char* pressed, UpLevel* t
 engine::Vec2 centreOf(engine::Node* node, float widthShare = 0.5f) {
     const engine::Size size = node->boundingBox().size;
     return {node->position().x + widthShare * size.width, node->position().y - size.height / 2};
+}
+
+// Shows or hides an upgrade button with its price label.
+void showUpgrade(engine::Node* upgrade, engine::Node* price, bool shown) {
+    upgrade->setVisible(shown);
+    if (price) price->setVisible(shown);
 }
 
 }  // namespace
@@ -251,12 +255,10 @@ void UpLevel::buildShipRows(engine::Node* list) {
             addLabel(list, getCoinLevel(j, level + 1), 32, {0.5f, 0.5f}, centreOf(upgrade, 0.6f), 2);
         priceLabels->append(price);
         if (!locked) {
-            upgrade->setVisible(level != 5);
-            if (price) price->setVisible(level != 5);
+            showUpgrade(upgrade, price, level != 5);
         } else {
             card->setEnabled(false);
-            upgrade->setVisible(false);
-            if (price) price->setVisible(false);
+            showUpgrade(upgrade, price, false);
         }
 
         engine::MenuItem* unlock = makeButton(kUnlockNormal, kUnlockPressed, this, &UpLevel::SJCallback,
@@ -336,12 +338,10 @@ void UpLevel::buildAttributeRows(engine::Node* list) {
         priceLabels->append(price);
 
         if (!isNlc) {
-            upgrade->setVisible(level != 5);
-            if (price) price->setVisible(level != 5);
+            showUpgrade(upgrade, price, level != 5);
             continue;
         }
-        upgrade->setVisible(false);
-        if (price) price->setVisible(false);
+        showUpgrade(upgrade, price, false);
         bool anyUnlocked = false;
         for (int i = 1; i <= 5 && !anyUnlocked; ++i)
             anyUnlocked = attributeText(child(saveRoot, getWhichShip(i).c_str()), "isUsed") == "true";
@@ -349,8 +349,7 @@ void UpLevel::buildAttributeRows(engine::Node* list) {
             writeBoth("NLCLevel", "isUsed", "true");
             finishAction(false);
             pips->setVisible(true);
-            upgrade->setVisible(level != 5);
-            if (price) price->setVisible(level != 5);
+            showUpgrade(upgrade, price, level != 5);
         } else {
             engine::MenuItem* unlock = makeButton(kUnlockNormal, kUnlockPressed, this, &UpLevel::SXJSCallback,
                                                   4 * k + 4, {f.w * 1.69f / 2, top});
