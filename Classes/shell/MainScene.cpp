@@ -139,20 +139,21 @@ bool MainScene::init() {
     }
     textures.removeTextureForKey("MainScene/OutA.png");
     textures.removeTextureForKey("MainScene/OutB.png");
-    effectsToggle_ = imageItem(app_->effectsOn ? "MainScene/sound-on-B.png" : "MainScene/sound-off-B.png",
-                               "MainScene/sound-off-B.png", this, &MainScene::menuSoundCallback);
-    if (effectsToggle_) {
-        effectsToggle_->setAnchorPoint({0, 1});
-        effectsToggle_->setPosition(0.916f * w, 0.822f * h);
-        menu->addChild(effectsToggle_);
-    }
-    musicToggle_ = imageItem(app_->musicOn ? "MainScene/sound-on-A.png" : "MainScene/sound-off-A.png",
-                             "MainScene/sound-off-A.png", this, &MainScene::musicSoundCallback);
-    if (musicToggle_) {
-        musicToggle_->setAnchorPoint({0, 1});
-        musicToggle_->setPosition(0.916f * w, 0.972f * h);
-        menu->addChild(musicToggle_);
-    }
+    // A setting's toggle, top-left anchored, showing the setting as it is.
+    auto addToggle = [&](bool on, const char* onPicture, const char* offPicture,
+                         void (MainScene::*handler)(engine::Ref*), float y) {
+        engine::MenuItemImage* toggle = imageItem(on ? onPicture : offPicture, offPicture, this, handler);
+        if (toggle) {
+            toggle->setAnchorPoint({0, 1});
+            toggle->setPosition(0.916f * w, y * h);
+            menu->addChild(toggle);
+        }
+        return toggle;
+    };
+    effectsToggle_ = addToggle(app_->effectsOn, "MainScene/sound-on-B.png", "MainScene/sound-off-B.png",
+                               &MainScene::menuSoundCallback, 0.822f);
+    musicToggle_ = addToggle(app_->musicOn, "MainScene/sound-on-A.png", "MainScene/sound-off-A.png",
+                             &MainScene::musicSoundCallback, 0.972f);
     if (menu) {
         menu->setPosition(0, 0);
         addChild(menu, 1, 1);
