@@ -59,21 +59,12 @@ void PauseLayer::setTask3(const std::vector<bool>& flags) {
     taskDoneThisRun.insert(taskDoneThisRun.end(), flags.begin(), flags.end());
 }
 
-void PauseLayer::loadXMLrootelement(const std::vector<savestore::Document*>& docs) {
-    documents.insert(documents.end(), docs.begin(), docs.end());
-}
-
-void PauseLayer::getCurrentData(unsigned runDistance, unsigned runCoins) {
-    distance = runDistance;
-    coins = runCoins;
-}
-
 std::string PauseLayer::TotalData(int taskId) const {
     return taskProgressText(saveRoot, taskId);
 }
 
 void PauseLayer::initDialog() {
-    saveRoot = documents.empty() || !documents[0] ? nullptr : documents[0]->RootElement();
+    saveRoot = handedSaveRoot();
     engine::Size visible = VisibleRect::getVisibleRect().size;
     const float w = visible.width, h = visible.height;
     savestore::Element* captions = child(saveRoot, "PASESCENE");

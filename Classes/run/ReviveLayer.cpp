@@ -69,10 +69,6 @@ void ReviveLayer::setTask3(const std::vector<bool>& flags) {
     if (std::find(flags.begin(), flags.end(), true) != flags.end()) anyTaskDone = true;
 }
 
-void ReviveLayer::loadXMLrootelement(const std::vector<savestore::Document*>& docs) {
-    documents.insert(documents.end(), docs.begin(), docs.end());
-}
-
 void ReviveLayer::setCurrentLevel(int count) {
     tasksDoneAtStart = count;
 }
@@ -81,13 +77,8 @@ void ReviveLayer::setTaskID(const std::vector<int>& ids) {
     taskIds.insert(taskIds.end(), ids.begin(), ids.end());
 }
 
-void ReviveLayer::getCurrentData(unsigned runDistance, unsigned runCoins) {
-    distance = runDistance;
-    coins = runCoins;
-}
-
 void ReviveLayer::initDialog() {
-    saveRoot = documents.empty() || !documents[0] ? nullptr : documents[0]->RootElement();
+    saveRoot = handedSaveRoot();
     const int level = savestore::attributeNumber(child(saveRoot, "SCFLevel"), "sefLevel");
     takeRunCounters();
     reviveCost = reviveCostFor(runRevives, level);

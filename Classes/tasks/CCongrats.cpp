@@ -68,22 +68,13 @@ CCongrats::~CCongrats() {
     removeAllChildrenWithCleanup(true);
 }
 
-void CCongrats::loadXMLrootelement(const std::vector<savestore::Document*>& docs) {
-    documents.insert(documents.end(), docs.begin(), docs.end());
-}
-
 void CCongrats::CurrentLevel(int newRank) {
     rank = newRank;
 }
 
-void CCongrats::getCurrentData(unsigned runDistance, unsigned runCoins) {
-    distance = runDistance;
-    coins = runCoins;
-}
-
 void CCongrats::initDialog() {
     if (application->effectsOn) engine::AudioEngine::instance().playEffect(kFanfare);
-    saveRoot = documents.empty() || !documents[0] ? nullptr : documents[0]->RootElement();
+    saveRoot = handedSaveRoot();
     const engine::Size visible = VisibleRect::getVisibleRect().size;
     const float w = visible.width, h = visible.height;
     Element* captions = child(saveRoot, "CCONGRATION");

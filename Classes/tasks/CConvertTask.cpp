@@ -98,21 +98,12 @@ void CConvertTask::setTask3(const std::vector<bool>& flags) {
     doneThisRun.insert(doneThisRun.end(), flags.begin(), flags.end());
 }
 
-void CConvertTask::loadXMLrootelement(const std::vector<savestore::Document*>& docs) {
-    documents.insert(documents.end(), docs.begin(), docs.end());
-}
-
 void CConvertTask::setCurrentLevel(int tasksDone) {
     tasksDoneAtStart = tasksDone;
 }
 
 void CConvertTask::setTaskID(const std::vector<int>& ids) {
     oldTaskIds.insert(oldTaskIds.end(), ids.begin(), ids.end());
-}
-
-void CConvertTask::getCurrentData(unsigned runDistance, unsigned runCoins) {
-    distance = runDistance;
-    coins = runCoins;
 }
 
 std::string CConvertTask::TotalData(int taskId) const {
@@ -140,7 +131,7 @@ engine::Vec2 CConvertTask::textPosition(int row) const {
 }
 
 void CConvertTask::initDialog() {
-    saveRoot = documents.empty() || !documents[0] ? nullptr : documents[0]->RootElement();
+    saveRoot = handedSaveRoot();
     const engine::Size visible = VisibleRect::getVisibleRect().size;
     const float w = visible.width, h = visible.height;
     Element* captions = child(saveRoot, "PASESCENE");
