@@ -76,6 +76,16 @@ engine::Vec2 centreOf(engine::Node* node, float widthShare = 0.5f) {
     return {node->position().x + widthShare * size.width, node->position().y - size.height / 2};
 }
 
+// The price label of an upgrade button in list row `row`: the price of the level after `level`,
+// over the button's right part; listed in `prices`.
+engine::Label* addPrice(engine::Node* list, engine::RefArray* prices, engine::Node* upgrade, int row,
+                        int level) {
+    engine::Label* price =
+        addLabel(list, getCoinLevel(row, level + 1), 32, {0.5f, 0.5f}, centreOf(upgrade, 0.6f), 2);
+    prices->append(price);
+    return price;
+}
+
 // Shows or hides an upgrade button with its price label.
 void showUpgrade(engine::Node* upgrade, engine::Node* price, bool shown) {
     upgrade->setVisible(shown);
@@ -251,9 +261,7 @@ void UpLevel::buildShipRows(engine::Node* list) {
                                                4 * j + 4, {f.w * 1.69f / 2, top});
         items->append(upgrade);
         shipUpgradeButtons->append(upgrade);
-        engine::Label* price =
-            addLabel(list, getCoinLevel(j, level + 1), 32, {0.5f, 0.5f}, centreOf(upgrade, 0.6f), 2);
-        priceLabels->append(price);
+        engine::Label* price = addPrice(list, priceLabels.get(), upgrade, j, level);
         if (!locked) {
             showUpgrade(upgrade, price, level != 5);
         } else {
@@ -333,9 +341,7 @@ void UpLevel::buildAttributeRows(engine::Node* list) {
         items->append(upgrade);
         if (isNlc) nlcWidgets->append(upgrade);
         attributeUpgradeButtons->append(upgrade);
-        engine::Label* price =
-            addLabel(list, getCoinLevel(k, level + 1), 32, {0.5f, 0.5f}, centreOf(upgrade, 0.6f), 2);
-        priceLabels->append(price);
+        engine::Label* price = addPrice(list, priceLabels.get(), upgrade, k, level);
 
         if (!isNlc) {
             showUpgrade(upgrade, price, level != 5);
