@@ -119,8 +119,7 @@ void GameMain::pickupEffect(int tag, engine::Vec2 point) {
             raiseCover(*this, kMagnetCover, point, kZ.magnetPickup, kTimes.pickupSteady);
             return;
         case kTagChestPickup:
-            runCoins += kChestCoins;
-            if (coinLabel) coinLabel->setString(itostring(runCoins));
+            addRunCoins(kChestCoins);
             return;
         case kTagGemPickup:
             // The gem itself is counted when the pickup is taken away.
@@ -214,7 +213,7 @@ void GameMain::DoubleClicked() {
     const engine::Vec2 at =
         body ? engine::Vec2(body->GetPosition().x * 32, body->GetPosition().y * 32) : engine::Vec2(0, 0);
     if (shipChosen == 5) {
-        ++ownedSMKS;
+        countSkillGem();
         const engine::Vec2 ahead(at.x + kGemFlashAhead * VisibleRect::getVisibleRect().size.width, at.y);
         if (Dress* flash = Dress::initdress(kDressGemPickup, ahead, 0, 0, 0)) addChild(flash, kZ.gemFlash);
     }
@@ -254,6 +253,10 @@ void GameMain::DoubleClicked() {
 void GameMain::setDoubleTimeDoing(float dt) {
     (void)dt;
     unschedule(&GameMain::setDoubleTimeDoing);
+    endSkill();
+}
+
+void GameMain::endSkill() {
     addJNLQSprite2(chargeBarPos);
     skillOn = false;
     // Stopped whatever the sound setting is now: it may have been switched off meanwhile.
@@ -363,8 +366,5 @@ void GameMain::fhzDeal() {
     // The shield was the skill's: the skill ends with it.
     chargeCount = 0;
     unschedule(&GameMain::setDoubleTimeDoing);
-    addJNLQSprite2(chargeBarPos);
-    skillOn = false;
-    loops_.stop(skillSoundId);
-    skillSoundId = 0;
+    endSkill();
 }

@@ -122,11 +122,8 @@ void GameMain::getDis() {
 
 void GameMain::getSFDis() {
     if (boostStep(static_cast<float>(skillValue))) {
-        addJNLQSprite2(chargeBarPos);
-        skillOn = false;
+        endSkill();
         boostTravelled = 0;
-        loops_.stop(skillSoundId);
-        skillSoundId = 0;
     }
 }
 

@@ -173,11 +173,10 @@ void ReviveLayer::menuReviveCallback(engine::Ref*) {
     playEffect(kRevived);
     GameMain* game = run();
     if (!game) return;
-    game->ownedSMKS = ownedSMKS - reviveCost;
-    game->spentSMKS = spentSMKS + reviveCost;
-    // Counted once here, stopping at the top instead of wrapping.
-    game->runRevives = runRevives = saturatingAdd(runRevives, 1);
-    game->totalRevives = totalRevives = saturatingAdd(totalRevives, 1);
+    // Counted once here; the copies were taken from the run just now.
+    game->countPaidRevive(reviveCost);
+    runRevives = game->runRevives;
+    totalRevives = game->totalRevives;
     if (reviveRun) reviveRun(*game);
     removeFromParentAndCleanup(true);
 }
