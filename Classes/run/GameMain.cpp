@@ -31,6 +31,7 @@
 #include "shell/NodeBuilders.h"
 #include "shell/SaveStore.h"
 #include "shell/ShipNames.h"
+#include "shell/SoundSettings.h"
 #include "shell/VisibleRect.h"
 #include "submarine/Hero.h"
 #include "submarine/ProsLayer.h"
@@ -39,7 +40,6 @@
 // layer alive through its own children until they are cleaned up.
 namespace {
 
-constexpr const char* kRunMusic = "music/01DoingBGM.ogg";
 constexpr const char* kEngineLoop = "soundfx/03QTgo.ogg";
 constexpr const char* kAmbientLoop = "soundfx/22Envirent.ogg";
 constexpr const char* kRunReadySound = "soundfx/17JDKM.ogg";
@@ -59,10 +59,7 @@ engine::SpriteFrameCache& coinSheet() {
 // ---------------------------------------------------------------- creation and destruction
 
 engine::Scene* GameMain::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (!scene) return nullptr;
-    if (GameMain* layer = GameMain::create()) scene->addChild(layer, 0);
-    return scene;
+    return sceneWith<GameMain>();
 }
 
 GameMain* GameMain::create() {

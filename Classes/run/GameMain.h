@@ -221,6 +221,13 @@ public:
     void setXMLspace(unsigned metres);
     /// One collected coin: +2, or +4 while the skill of selected submarine 4 is on.
     void setXMLjb(int ignored);
+    /// `coins` more coins of this run, shown on the coin counter (a coin, a chest).
+    void addRunCoins(int coins);
+    /// One SMKS gem more, given by the skill of selected submarine 5.
+    void countSkillGem();
+    /// A paid revive: `cost` SMKS go from the owned to the spent, and the revive counts in this
+    /// run and in the lifetime, stopping at the top instead of wrapping.
+    void countPaidRevive(int cost);
     /// One collected coin while the skill of selected submarine 3 or 4 is on.
     void setXMLship(int ignored);
     /// One taken pickup, by its tag (200 to 204); other tags count nothing.
@@ -295,6 +302,9 @@ public:
     void setJCdong(engine::Node* node);
     /// End of the flames' blink: they go.
     void xiaoshi1(engine::Node* node);
+    /// Gives the scroll speed `v` to the backdrop, the obstacle field and the pickups; the coins
+    /// and the fish take theirs apart.
+    void setScrollSpeed(float v);
 
     // ==== power-up effects and ship skills (GameMainPowerUps.cpp) ====
 
@@ -302,6 +312,8 @@ public:
     void addJNLQsprite(engine::Vec2 point);
     /// One-shot, skillValue seconds after the use of skill 1, 3 or 4: the skill ends.
     void setDoubleTimeDoing(float dt);
+    /// The end of any skill: the bar back in its charging look, the skill off, its loop stopped.
+    void endSkill();
     /// One-shot warnings 2 s before the shield, magnet or stars end: they blink, then go.
     void setFHZgudoing(float dt);
     void setCLgudoing(float dt);

@@ -188,8 +188,23 @@ void GameMain::setXMLspace(unsigned shownMetres) {
 }
 
 void GameMain::setXMLjb(int) {
-    runCoins += skillOn && shipChosen == 4 ? 4 : 2;
+    addRunCoins(skillOn && shipChosen == 4 ? 4 : 2);
+}
+
+void GameMain::addRunCoins(int coins) {
+    runCoins += coins;
     if (coinLabel) coinLabel->setString(itostring(runCoins));
+}
+
+void GameMain::countSkillGem() {
+    ++ownedSMKS;
+}
+
+void GameMain::countPaidRevive(int cost) {
+    ownedSMKS -= cost;
+    spentSMKS += cost;
+    runRevives = saturatingAdd(runRevives, 1);
+    totalRevives = saturatingAdd(totalRevives, 1);
 }
 
 void GameMain::setXMLship(int) {

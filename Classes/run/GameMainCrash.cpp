@@ -125,9 +125,7 @@ void GameMain::brakeStep() {
             brakeSpeed -= speed / 60;
             if (brakeSpeed > 0) brakeSpeed = 0;
         }
-        if (backdrop) backdrop->setsudu(brakeSpeed);
-        if (obstacleField) obstacleField->setSudu(brakeSpeed);
-        if (propsLayer) propsLayer->setsudu(brakeSpeed);
+        setScrollSpeed(brakeSpeed);
         setJbsudu(brakeSpeed);
     }
     if (b2Body* body = hero ? hero->getPhysicsBody() : nullptr)
@@ -185,12 +183,8 @@ void GameMain::fhDoing() {
     }
     if (getCurrentSpace() > kWarningsFromMetres && obstacleField) obstacleField->stopAllJGupdate(false);
     if (fishLayer) fishLayer->ChangeRoute();
-    if (obstacleField) obstacleField->setSudu(speed);
-    if (backdrop) backdrop->setsudu(speed);
-    if (propsLayer) {
-        propsLayer->setsudu(speed);
-        propsLayer->schedule(&ProsLayer::addPros_update, kCrash.pickupRollSeconds);
-    }
+    setScrollSpeed(speed);
+    if (propsLayer) propsLayer->schedule(&ProsLayer::addPros_update, kCrash.pickupRollSeconds);
     setJbsudu(speed);
 
     // The revive's protection is the run's one shield: the same rings, follower and end as a

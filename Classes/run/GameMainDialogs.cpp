@@ -23,15 +23,22 @@ engine::Vec2 screenCentre() {
     return {visible.width / 2, visible.height / 2};
 }
 
+// What the pause dialog and the revive offer both show: the current tasks, the documents and the
+// run's distance and coins.
+template <class Dialog>
+void handOverRun(const GameMain& run, Dialog& dialog) {
+    dialog.setTask2(run.taskElements);
+    dialog.setTask3(run.taskDoneThisRun);
+    dialog.loadXMLrootelement(run.xmlDocs);
+    dialog.getCurrentData(static_cast<unsigned>(run.runMetres), static_cast<unsigned>(run.runCoins));
+}
+
 }  // namespace
 
 void GameMain::openPauseLayer() {
     PauseLayer* dialog = PauseLayer::create();
     if (!dialog) return;
-    dialog->setTask2(taskElements);
-    dialog->setTask3(taskDoneThisRun);
-    dialog->loadXMLrootelement(xmlDocs);
-    dialog->getCurrentData(static_cast<unsigned>(runMetres), static_cast<unsigned>(runCoins));
+    handOverRun(*this, *dialog);
     dialog->initDialog();
     dialog->setPosition(screenCentre());
     dialog->continueRun = [](GameMain& run, bool resumeLoops) {
@@ -58,12 +65,9 @@ void GameMain::openResultsLayer(unsigned distance, unsigned coins) {
 void GameMain::openReviveLayer() {
     ReviveLayer* dialog = ReviveLayer::create();
     if (!dialog) return;
-    dialog->setTask2(taskElements);
-    dialog->setTask3(taskDoneThisRun);
-    dialog->loadXMLrootelement(xmlDocs);
+    handOverRun(*this, *dialog);
     dialog->setCurrentLevel(tasksDoneAtStart);
     dialog->setTaskID(taskIds);
-    dialog->getCurrentData(static_cast<unsigned>(runMetres), static_cast<unsigned>(runCoins));
     dialog->setPosition(screenCentre());
     addChild(dialog, kReviveLayerZ, kTagReviveLayer);
     dialog->initDialog();

@@ -75,6 +75,31 @@ bool skillUses(int shipUsed, int ship) {
     return shipUsed == ship;
 }
 
+// The shield and the magnet, from a pickup or a skill alike: the flag the world objects read, the
+// effect's node and look, the per-frame step that keeps it on the submarine and the one-shot that
+// starts its blink.
+struct Cover {
+    bool GameMain::*on;
+    engine::Node* GameMain::*effect;
+    int look;
+    void (GameMain::*follow)(float);
+    void (GameMain::*warn)(float);
+};
+constexpr Cover kShieldCover{&GameMain::shieldOn, &GameMain::shieldEffect, kDressShield, &GameMain::updateZ0,
+                             &GameMain::setFHZgudoing};
+constexpr Cover kMagnetCover{&GameMain::magnetOn, &GameMain::magnetEffect, kDressMagnet, &GameMain::updateZ2,
+                             &GameMain::setCLgudoing};
+
+// Raises the cover at `point` (z `z` on the run layer); it starts to blink `warnAfter` seconds on.
+void raiseCover(GameMain& run, const Cover& cover, engine::Vec2 point, int z, float warnAfter) {
+    run.*cover.on = true;
+    engine::Node*& effect = run.*cover.effect;
+    effect = Dress::initdress(cover.look, point, 0, 0, 0);
+    if (effect) run.addChild(effect, z);
+    run.schedule(cover.follow);
+    run.scheduleOnce(cover.warn, warnAfter);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- pickups
@@ -83,11 +108,7 @@ void GameMain::pickupEffect(int tag, engine::Vec2 point) {
     switch (tag) {
         case kTagShieldPickup:
             if ((skillOn && skillUses(shipUsed, 1)) || shieldOn) return;
-            shieldOn = true;
-            shieldEffect = Dress::initdress(kDressShield, point, 0, 0, 0);
-            if (shieldEffect) addChild(shieldEffect, kZ.shieldPickup);
-            schedule(&GameMain::updateZ0);
-            scheduleOnce(&GameMain::setFHZgudoing, kTimes.pickupSteady);
+            raiseCover(*this, kShieldCover, point, kZ.shieldPickup, kTimes.pickupSteady);
             return;
         case kTagBoostPickup:
             if ((skillOn && skillUses(shipUsed, 2)) || boostOn) return;
@@ -95,15 +116,10 @@ void GameMain::pickupEffect(int tag, engine::Vec2 point) {
             return;
         case kTagMagnetPickup:
             if ((skillOn && skillUses(shipUsed, 3)) || magnetOn) return;
-            magnetOn = true;
-            magnetEffect = Dress::initdress(kDressMagnet, point, 0, 0, 0);
-            if (magnetEffect) addChild(magnetEffect, kZ.magnetPickup);
-            schedule(&GameMain::updateZ2);
-            scheduleOnce(&GameMain::setCLgudoing, kTimes.pickupSteady);
+            raiseCover(*this, kMagnetCover, point, kZ.magnetPickup, kTimes.pickupSteady);
             return;
         case kTagChestPickup:
-            runCoins += kChestCoins;
-            if (coinLabel) coinLabel->setString(itostring(runCoins));
+            addRunCoins(kChestCoins);
             return;
         case kTagGemPickup:
             // The gem itself is counted when the pickup is taken away.
@@ -197,7 +213,7 @@ void GameMain::DoubleClicked() {
     const engine::Vec2 at =
         body ? engine::Vec2(body->GetPosition().x * 32, body->GetPosition().y * 32) : engine::Vec2(0, 0);
     if (shipChosen == 5) {
-        ++ownedSMKS;
+        countSkillGem();
         const engine::Vec2 ahead(at.x + kGemFlashAhead * VisibleRect::getVisibleRect().size.width, at.y);
         if (Dress* flash = Dress::initdress(kDressGemPickup, ahead, 0, 0, 0)) addChild(flash, kZ.gemFlash);
     }
@@ -220,17 +236,9 @@ void GameMain::DoubleClicked() {
     const int z = kShipSkills[shipUsed].effectZ;
     const float warnAfter = seconds - kTimes.blink;
     if (shipUsed == 1) {
-        shieldOn = true;
-        shieldEffect = Dress::initdress(kDressShield, at, 0, 0, 0);
-        if (shieldEffect) addChild(shieldEffect, z);
-        schedule(&GameMain::updateZ0);
-        scheduleOnce(&GameMain::setFHZgudoing, warnAfter);
+        raiseCover(*this, kShieldCover, at, z, warnAfter);
     } else if (shipUsed == 3) {
-        magnetOn = true;
-        magnetEffect = Dress::initdress(kDressMagnet, at, 0, 0, 0);
-        if (magnetEffect) addChild(magnetEffect, z);
-        schedule(&GameMain::updateZ2);
-        scheduleOnce(&GameMain::setCLgudoing, warnAfter);
+        raiseCover(*this, kMagnetCover, at, z, warnAfter);
     } else {
         starsEffect = Dress::initdress(kDressStars, engine::Vec2(0, 0), 0, 0, skillValue);
         if (starsEffect) {
@@ -245,6 +253,10 @@ void GameMain::DoubleClicked() {
 void GameMain::setDoubleTimeDoing(float dt) {
     (void)dt;
     unschedule(&GameMain::setDoubleTimeDoing);
+    endSkill();
+}
+
+void GameMain::endSkill() {
     addJNLQSprite2(chargeBarPos);
     skillOn = false;
     // Stopped whatever the sound setting is now: it may have been switched off meanwhile.
@@ -354,8 +366,5 @@ void GameMain::fhzDeal() {
     // The shield was the skill's: the skill ends with it.
     chargeCount = 0;
     unschedule(&GameMain::setDoubleTimeDoing);
-    addJNLQSprite2(chargeBarPos);
-    skillOn = false;
-    loops_.stop(skillSoundId);
-    skillSoundId = 0;
+    endSkill();
 }

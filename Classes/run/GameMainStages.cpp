@@ -54,11 +54,15 @@ void GameMain::setSuduDis() {
         if (speed != kBoostSpeed) speed = stage.speed;
     }
     if (!fired || speed == kBoostSpeed) return;
-    if (obstacleField) obstacleField->setSudu(speed);
     if (fishLayer) fishLayer->setsudu(speed - 5);
-    if (backdrop) backdrop->setsudu(speed);
-    if (propsLayer) propsLayer->setsudu(speed);
+    setScrollSpeed(speed);
     setJbsudu(speed);
+}
+
+void GameMain::setScrollSpeed(float v) {
+    if (backdrop) backdrop->setsudu(v);
+    if (obstacleField) obstacleField->setSudu(v);
+    if (propsLayer) propsLayer->setsudu(v);
 }
 
 // ---------------------------------------------------------------- boost start
@@ -98,9 +102,7 @@ void GameMain::setJCgudoing(bool fromPickup) {
         boostOn = true;
     else
         skillOn = true;
-    if (backdrop) backdrop->setsudu(kBoostSpeed);
-    if (obstacleField) obstacleField->setSudu(kBoostSpeed);
-    if (propsLayer) propsLayer->setsudu(kBoostSpeed);
+    setScrollSpeed(kBoostSpeed);
     magnetForce = kBoostMagnetForce;
     speed = kBoostSpeed;
     setJbsudu(kBoostSpeed);
@@ -120,11 +122,8 @@ void GameMain::getDis() {
 
 void GameMain::getSFDis() {
     if (boostStep(static_cast<float>(skillValue))) {
-        addJNLQSprite2(chargeBarPos);
-        skillOn = false;
+        endSkill();
         boostTravelled = 0;
-        loops_.stop(skillSoundId);
-        skillSoundId = 0;
     }
 }
 
@@ -172,14 +171,10 @@ bool GameMain::boostStep(float travel) {
 void GameMain::showdown(float dt) {
     (void)dt;
     speed = static_cast<float>(static_cast<double>(speed) - (static_cast<double>(stageSpeed) - 100) / 60);
-    if (backdrop) backdrop->setsudu(speed);
-    if (obstacleField) obstacleField->setSudu(speed);
-    if (propsLayer) propsLayer->setsudu(speed);
+    setScrollSpeed(speed);
     if (speed < stageSpeed) return;
     unschedule(&GameMain::showdown);
-    if (backdrop) backdrop->setsudu(stageSpeed);
-    if (obstacleField) obstacleField->setSudu(stageSpeed);
-    if (propsLayer) propsLayer->setsudu(stageSpeed);
+    setScrollSpeed(stageSpeed);
     magnetForce = kMagnetForce;
     speed = stageSpeed;
     setJbsudu(speed);

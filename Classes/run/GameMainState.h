@@ -1,6 +1,7 @@
 // The run layer's state, grouped by the part of the run that changes it. GameMain derives from
-// each, so every field keeps its name (run->runCoins); the file named on each struct is the one
-// that changes its fields, the others only read them.
+// each, so every field keeps its name (run->runCoins); the comment on each struct names the files
+// that change its fields (the others only read them): first the part it belongs to, then the
+// few other places that set one of them, each for the reason given.
 #pragma once
 
 #include <box2d/b2_math.h>
@@ -20,7 +21,10 @@ class Sprite;
 }  // namespace engine
 
 /// The run's copies of the two documents, the run counters, the persistent keys and the current
-/// tasks (GameMainCounters.cpp, the tasks of GameMainTasks.cpp).
+/// tasks (GameMainCounters.cpp; the power-ups and the revive offer count through its methods).
+/// GameMainTasks.cpp marks the tasks done and, for the rank chain, sets tasksDone and taskLevel
+/// and pays the rank's coins and SMKS into savedALLTotalCoin and ownedSMKS; the frame loop in
+/// GameMainLoop.cpp sets metres and counts propsPicked.
 struct RunCounters {
     std::unique_ptr<savestore::Document> saveDoc;       ///< the run's copy of the save file
     std::unique_ptr<savestore::Document> permanentDoc;  ///< the run's copy of PermanentData.xml
@@ -73,7 +77,9 @@ struct RunCounters {
     bool leftRun = false;  ///< saved before leaving: the files belong to the next scene
 };
 
-/// The speed stages and the boosts (GameMainStages.cpp).
+/// The speed stages and the boosts (GameMainStages.cpp). The crash (GameMainCrash.cpp) clears
+/// heroUnpinned and jointPendingDestroy when it stops a boost's move; choosing the submarine
+/// (GameMain.cpp) sets boostDistance from its level.
 struct RunStages {
     bool stageFired[5] = {};              ///< each speed stage has fired
     bool lastStageReached = false;        ///< the last stage has fired
@@ -87,7 +93,11 @@ struct RunStages {
     int boostDistance = 100;              ///< travel of a pickup's boost
 };
 
-/// The ship skill, its charge and the power-ups' effects (GameMainPowerUps.cpp).
+/// The ship skill, its charge and the power-ups' effects (GameMainPowerUps.cpp). Building the run
+/// (GameMain.cpp) chooses the submarine, its skill and charge threshold, places the charge bar,
+/// clears skillButtonShown (which the skill button then sets through setSFbutton) and zeroes
+/// skillSoundId on exit; the boost of submarine 2's skill turns skillOn on (GameMainStages.cpp);
+/// the revive (GameMainCrash.cpp) raises its shield in shieldEffect.
 struct RunPowerUps {
     bool skillOn = false;                     ///< the ship skill's effect is on
     int shipChosen = 0;                       ///< the selected submarine, 0 to 5
@@ -105,7 +115,9 @@ struct RunPowerUps {
     engine::Vec2 chargeBarPos;                       ///< centre of the skill icon
 };
 
-/// The crash, game over and the revive (GameMainCrash.cpp).
+/// The crash, game over and the revive (GameMainCrash.cpp). Building the run (GameMain.cpp) clears
+/// dying, braking and brakeSpeed; the shield's end (GameMainPowerUps.cpp) clears reviveGuard; the
+/// deadly contact (GameMainLoop.cpp) and a boost's start (GameMainStages.cpp) set savedHeroPos.
 struct RunCrash {
     bool dying = false;         ///< the crash animation runs
     bool braking = false;       ///< the world brakes after the crash

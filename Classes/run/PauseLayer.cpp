@@ -14,9 +14,11 @@
 #include "engine/ui/MenuItem.h"
 #include "run/CCLevel.h"
 #include "run/GameMain.h"
+#include "run/PauseLayout.h"
 #include "run/TaskProgress.h"
 #include "shell/AppDelegate.h"
 #include "shell/NodeBuilders.h"
+#include "shell/SoundSettings.h"
 #include "shell/VisibleRect.h"
 
 using savestore::child;
@@ -24,24 +26,18 @@ using savestore::text;
 
 namespace {
 
-constexpr const char* kMenuMusic = "music/00LodingBGM.ogg";
-constexpr const char* kRunMusic = "music/01DoingBGM.ogg";
 constexpr const char* kBackground = "backGround/PaseScene/bg.png";
-constexpr const char* kMusicOn = "backGround/PaseScene/MusicOn.png";
-constexpr const char* kMusicOff = "backGround/PaseScene/MusicOff.png";
-constexpr const char* kSoundOn = "backGround/PaseScene/SoundOn.png";
-constexpr const char* kSoundOff = "backGround/PaseScene/SoundOff.png";
 constexpr const char* kButtonNormal = "backGround/PaseScene/BtnA.png";
 constexpr const char* kButtonPressed = "backGround/PaseScene/BtnB.png";
 constexpr const char* kTaskDone = "backGround/PaseScene/taskY.png";
-constexpr const char* kTaskOpen = "backGround/PaseScene/taskN.png";
 
-// Where each task row's icon and text have their top-left corners, in fractions of the visible area.
-struct RowPlace {
-    float iconY, textY;
-};
-constexpr RowPlace kRows[] = {{0.6125f, 0.6115f}, {0.483f, 0.475f}, {0.354f, 0.345f}};
-constexpr float kRowIconX = 0.253f, kRowTextX = 0.32f;
+// Shows a toggle's picture for its setting; both pictures leave the texture cache again.
+void showSetting(engine::MenuItemImage* toggle, bool on, const char* onPicture, const char* offPicture) {
+    const char* picture = on ? onPicture : offPicture;
+    toggle->setNormalImage(picture);
+    toggle->setDisabledImage(picture);
+    dropPictures({onPicture, offPicture});
+}
 
 }  // namespace
 
@@ -63,21 +59,12 @@ void PauseLayer::setTask3(const std::vector<bool>& flags) {
     taskDoneThisRun.insert(taskDoneThisRun.end(), flags.begin(), flags.end());
 }
 
-void PauseLayer::loadXMLrootelement(const std::vector<savestore::Document*>& docs) {
-    documents.insert(documents.end(), docs.begin(), docs.end());
-}
-
-void PauseLayer::getCurrentData(unsigned runDistance, unsigned runCoins) {
-    distance = runDistance;
-    coins = runCoins;
-}
-
 std::string PauseLayer::TotalData(int taskId) const {
     return taskProgressText(saveRoot, taskId);
 }
 
 void PauseLayer::initDialog() {
-    saveRoot = documents.empty() || !documents[0] ? nullptr : documents[0]->RootElement();
+    saveRoot = handedSaveRoot();
     engine::Size visible = VisibleRect::getVisibleRect().size;
     const float w = visible.width, h = visible.height;
     savestore::Element* captions = child(saveRoot, "PASESCENE");
@@ -136,24 +123,22 @@ void PauseLayer::initDialog() {
     addChild(menu, 1);
     setOwnMenu(menu);
     dropPictures({kBackground, kMusicOn, kMusicOff, kSoundOn, kSoundOff, kButtonNormal, kButtonPressed,
-                  kTaskDone, kTaskOpen});
+                  kTaskDone, kOpenTaskMarker});
 }
 
 void PauseLayer::addTaskRows(float w, float h) {
     const std::string textKey = app->languageFlag == 1 ? "taskStringY" : "taskString";
     // Near the end of the task list fewer than three tasks are current: their rows stay empty.
-    const std::size_t rows = std::min({std::size(kRows), taskElements.size(), taskDoneThisRun.size()});
+    const std::size_t rows =
+        std::min({std::size(kTaskRowPlaces), taskElements.size(), taskDoneThisRun.size()});
     for (std::size_t i = 0; i < rows; ++i) {
-        savestore::Element* task = taskElements[i];
-        std::string row = text(child(task, textKey.c_str()));
-        const std::string progress = TotalData(savestore::attributeNumber(task, "id"));
-        if (!progress.empty()) row += "(" + progress + "/" + text(child(task, "value")) + ")";
-        if (engine::Sprite* icon = engine::Sprite::create(taskDoneThisRun[i] ? kTaskDone : kTaskOpen)) {
+        if (engine::Sprite* icon = engine::Sprite::create(taskDoneThisRun[i] ? kTaskDone : kOpenTaskMarker)) {
             icon->setAnchorPoint({0, 1});
-            icon->setPosition(kRowIconX * w, kRows[i].iconY * h);
+            icon->setPosition(kTaskRowMarkerX * w, kTaskRowPlaces[i].markerY * h);
             addChild(icon, 2);
         }
-        addLabel(this, row, 28, {0, 1}, {kRowTextX * w, kRows[i].textY * h}, 2);
+        addLabel(this, taskLine(saveRoot, taskElements[i], textKey.c_str()), 28, {0, 1},
+                 {kTaskRowTextX * w, kTaskRowPlaces[i].textY * h}, 2);
     }
 }
 
@@ -187,13 +172,10 @@ void PauseLayer::menuAgainCallback(engine::Ref*) {
 void PauseLayer::menuExitCallback(engine::Ref*) {
     if (leaving_) return;
     leaving_ = true;
-    engine::AudioEngine& audio = engine::AudioEngine::instance();
-    audio.stopBackgroundMusic(true);
-    audio.preloadBackgroundMusic(kMenuMusic);
+    loadMenuMusic();
     playClick();
-    audio.playBackgroundMusic(kMenuMusic, true);
-    if (!app->musicOn) audio.pauseBackgroundMusic();
-    if (app->effectsOn) audio.stopAllEffects();
+    playMenuMusic(*app);
+    if (app->effectsOn) engine::AudioEngine::instance().stopAllEffects();
     GameMain* game = run();
     if (!game) return;
     if (openResults) openResults(*game, distance, coins);
@@ -202,38 +184,20 @@ void PauseLayer::menuExitCallback(engine::Ref*) {
 
 void PauseLayer::menuMusicCallback(engine::Ref*) {
     playClick();
-    engine::AudioEngine& audio = engine::AudioEngine::instance();
     if (app->musicOn) {
-        musicItem->setNormalImage(kMusicOff);
-        musicItem->setDisabledImage(kMusicOff);
-        audio.stopBackgroundMusic();
-        audio.pauseBackgroundMusic();
-        app->musicOn = false;
+        switchMusicOff(*app);
     } else {
-        musicItem->setNormalImage(kMusicOn);
-        musicItem->setDisabledImage(kMusicOn);
+        engine::AudioEngine& audio = engine::AudioEngine::instance();
         audio.resumeBackgroundMusic();
         // Switching off stopped the track, and a stopped track does not resume: start it again.
         if (!audio.isBackgroundMusicPlaying()) audio.playBackgroundMusic(kRunMusic, true);
         app->musicOn = true;
     }
-    dropPictures({kMusicOn, kMusicOff});
+    showSetting(musicItem, app->musicOn, kMusicOn, kMusicOff);
 }
 
 void PauseLayer::menuSoundCallback(engine::Ref*) {
     playClick();
-    engine::AudioEngine& audio = engine::AudioEngine::instance();
-    if (app->effectsOn) {
-        soundItem->setNormalImage(kSoundOff);
-        soundItem->setDisabledImage(kSoundOff);
-        audio.stopAllEffects();
-        audio.pauseAllEffects();
-        app->effectsOn = false;
-    } else {
-        soundItem->setNormalImage(kSoundOn);
-        soundItem->setDisabledImage(kSoundOn);
-        audio.resumeAllEffects();
-        app->effectsOn = true;
-    }
-    dropPictures({kSoundOn, kSoundOff});
+    flipEffects(*app);
+    showSetting(soundItem, app->effectsOn, kSoundOn, kSoundOff);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "run/RunHandOver.h"
 #include "shell/ModalDialogLayer.h"
 #include "shell/SaveStore.h"
 
@@ -16,7 +17,7 @@ class MenuItemImage;
 class Ref;
 }  // namespace engine
 
-class PauseLayer : public ModalDialogLayer {
+class PauseLayer : public ModalDialogLayer, public RunHandOver {
 public:
     /// A new autoreleased dialog; null when it cannot be initialised.
     static PauseLayer* create();
@@ -28,10 +29,8 @@ public:
     void setTask2(const std::vector<savestore::Element*>& elements);
     /// Per slot: completed during this run.
     void setTask3(const std::vector<bool>& flags);
-    /// The run's document list: element 0 is the save document.
-    void loadXMLrootelement(const std::vector<savestore::Document*>& documents);
-    /// The run's shown distance and coins, handed on to the results by Exit.
-    void getCurrentData(unsigned distance, unsigned coins);
+    // loadXMLrootelement and getCurrentData (RunHandOver): the distance and coins go on to the
+    // results with Exit.
     /// Builds the content from what the setters handed over.
     void initDialog();
 
@@ -57,10 +56,7 @@ public:
     AppDelegate* app = nullptr;                     ///< the sound, music and language settings
     std::vector<savestore::Element*> taskElements;  ///< the current tasks' save-file elements (not owned)
     std::vector<bool> taskDoneThisRun;              ///< per slot: completed during this run
-    std::vector<savestore::Document*> documents;    ///< element 0 the save document (not owned)
     savestore::Element* saveRoot = nullptr;         ///< the save document's root, from initDialog
-    unsigned distance = 0;                          ///< the run's shown distance
-    unsigned coins = 0;                             ///< the run's coins
     engine::MenuItemImage* musicItem = nullptr;     ///< the music toggle
     engine::MenuItemImage* soundItem = nullptr;     ///< the sound effects toggle
     engine::Menu* menu = nullptr;                   ///< toggles, Exit, Restart, Continue in this order

@@ -8,10 +8,12 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "run/GameMain.h"
+#include "run/PauseLayout.h"
 #include "run/TaskProgress.h"
 #include "shell/AppDelegate.h"
 #include "shell/NodeBuilders.h"
 #include "shell/Screens.h"
+#include "shell/SoundSettings.h"
 #include "shell/VisibleRect.h"
 
 using savestore::child;
@@ -19,13 +21,6 @@ using savestore::Element;
 using savestore::text;
 
 namespace {
-
-constexpr const char* kMusicOn = "backGround/PaseScene/MusicOn.png";
-constexpr const char* kMusicOff = "backGround/PaseScene/MusicOff.png";
-constexpr const char* kSoundOn = "backGround/PaseScene/SoundOn.png";
-constexpr const char* kSoundOff = "backGround/PaseScene/SoundOff.png";
-// The open-task icon of the pause dialog, beside each task line.
-constexpr const char* kTaskMarker = "backGround/PaseScene/taskN.png";
 
 // Rows of the current tasks: the marker's and the line's top-left corners, as fractions of the
 // visible area.
@@ -40,6 +35,13 @@ GameMain* runBelow(engine::Node* node) {
     for (engine::Node* n = node ? node->parent() : nullptr; n; n = n->parent())
         if (auto* run = dynamic_cast<GameMain*>(n)) return run;
     return nullptr;
+}
+
+// Shows a toggle's picture for its setting.
+void showSetting(engine::MenuItemImage* toggle, bool on, const char* onPicture, const char* offPicture) {
+    const char* picture = on ? onPicture : offPicture;
+    toggle->setNormalImage(engine::Sprite::create(picture));
+    toggle->setDisabledImage(engine::Sprite::create(picture));
 }
 
 }  // namespace
@@ -165,16 +167,9 @@ void OnceAginLayer::addTaskLines() {
     // but every row keeps its marker.
     std::string lines[3];
     std::size_t current = 0;
-    for (Element* task = child(child(saveRoot, "RWTX"), "task"); task && current < 3;
-         task = task->NextSiblingElement("task")) {
-        if (savestore::attributeText(task, "isHav") != "false") continue;
-        std::string& line = lines[current++];
-        line = text(child(task, description));
-        const std::string progress = TotalData(leadingInt(savestore::attributeText(task, "id")));
-        if (!progress.empty()) line += "(" + progress + "/" + text(child(task, "value")) + ")";
-    }
+    for (const Element* task : openTasks(saveRoot)) lines[current++] = taskLine(saveRoot, task, description);
     for (std::size_t k = 0; k < 3; ++k) {
-        addPicture(this, kTaskMarker, {0, 1}, {kTaskMarkerX * w, kTaskRows[k].markerY * h}, 1);
+        addPicture(this, kOpenTaskMarker, {0, 1}, {kTaskMarkerX * w, kTaskRows[k].markerY * h}, 1);
         addLabel(this, lines[k], 28, {0, 1}, {kTaskLineX * w, kTaskRows[k].lineY * h}, 1);
     }
 }
@@ -204,34 +199,12 @@ void OnceAginLayer::BackCallback(engine::Ref*) {
 
 void OnceAginLayer::MusicCallback(engine::Ref*) {
     if (!app || !musicItem) return;
-    engine::AudioEngine& audio = engine::AudioEngine::instance();
-    if (app->musicOn) {
-        musicItem->setNormalImage(engine::Sprite::create(kMusicOff));
-        musicItem->setDisabledImage(engine::Sprite::create(kMusicOff));
-        audio.stopBackgroundMusic(false);
-        audio.pauseBackgroundMusic();
-        app->musicOn = false;
-    } else {
-        musicItem->setNormalImage(engine::Sprite::create(kMusicOn));
-        musicItem->setDisabledImage(engine::Sprite::create(kMusicOn));
-        audio.rewindBackgroundMusic();
-        app->musicOn = true;
-    }
+    flipMusic(*app);
+    showSetting(musicItem, app->musicOn, kMusicOn, kMusicOff);
 }
 
 void OnceAginLayer::SoundCallback(engine::Ref*) {
     if (!app || !soundItem) return;
-    engine::AudioEngine& audio = engine::AudioEngine::instance();
-    if (app->effectsOn) {
-        soundItem->setNormalImage(engine::Sprite::create(kSoundOff));
-        soundItem->setDisabledImage(engine::Sprite::create(kSoundOff));
-        audio.stopAllEffects();
-        audio.pauseAllEffects();
-        app->effectsOn = false;
-    } else {
-        soundItem->setNormalImage(engine::Sprite::create(kSoundOn));
-        soundItem->setDisabledImage(engine::Sprite::create(kSoundOn));
-        audio.resumeAllEffects();
-        app->effectsOn = true;
-    }
+    flipEffects(*app);
+    showSetting(soundItem, app->effectsOn, kSoundOn, kSoundOff);
 }

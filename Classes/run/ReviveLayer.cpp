@@ -14,6 +14,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/NodeBuilders.h"
 #include "shell/SaveStore.h"
+#include "shell/SoundSettings.h"
 #include "shell/VisibleRect.h"
 
 using savestore::child;
@@ -23,7 +24,6 @@ namespace {
 
 constexpr const char* kTick = "soundfx/09DJS.ogg";
 constexpr const char* kRevived = "soundfx/10revive.ogg";
-constexpr const char* kMenuMusic = "music/00LodingBGM.ogg";
 constexpr const char* kReviveNormal = "backGround/Revive/fuBtnA.png";
 constexpr const char* kRevivePressed = "backGround/Revive/fuBtnB.png";
 constexpr const char* kSkipNormal = "backGround/Revive/BtnA.png";
@@ -69,10 +69,6 @@ void ReviveLayer::setTask3(const std::vector<bool>& flags) {
     if (std::find(flags.begin(), flags.end(), true) != flags.end()) anyTaskDone = true;
 }
 
-void ReviveLayer::loadXMLrootelement(const std::vector<savestore::Document*>& docs) {
-    documents.insert(documents.end(), docs.begin(), docs.end());
-}
-
 void ReviveLayer::setCurrentLevel(int count) {
     tasksDoneAtStart = count;
 }
@@ -81,13 +77,8 @@ void ReviveLayer::setTaskID(const std::vector<int>& ids) {
     taskIds.insert(taskIds.end(), ids.begin(), ids.end());
 }
 
-void ReviveLayer::getCurrentData(unsigned runDistance, unsigned runCoins) {
-    distance = runDistance;
-    coins = runCoins;
-}
-
 void ReviveLayer::initDialog() {
-    saveRoot = documents.empty() || !documents[0] ? nullptr : documents[0]->RootElement();
+    saveRoot = handedSaveRoot();
     const int level = savestore::attributeNumber(child(saveRoot, "SCFLevel"), "sefLevel");
     takeRunCounters();
     reviveCost = reviveCostFor(runRevives, level);
@@ -182,11 +173,10 @@ void ReviveLayer::menuReviveCallback(engine::Ref*) {
     playEffect(kRevived);
     GameMain* game = run();
     if (!game) return;
-    game->ownedSMKS = ownedSMKS - reviveCost;
-    game->spentSMKS = spentSMKS + reviveCost;
-    // Counted once here, stopping at the top instead of wrapping.
-    game->runRevives = runRevives = saturatingAdd(runRevives, 1);
-    game->totalRevives = totalRevives = saturatingAdd(totalRevives, 1);
+    // Counted once here; the copies were taken from the run just now.
+    game->countPaidRevive(reviveCost);
+    runRevives = game->runRevives;
+    totalRevives = game->totalRevives;
     if (reviveRun) reviveRun(*game);
     removeFromParentAndCleanup(true);
 }
@@ -203,11 +193,8 @@ void ReviveLayer::endOffer() {
     over_ = true;
     if (!anyTaskDone) {
         // With a task completed the settlement dialog chooses the music.
-        engine::AudioEngine& audio = engine::AudioEngine::instance();
-        audio.stopBackgroundMusic(true);
-        audio.preloadBackgroundMusic(kMenuMusic);
-        audio.playBackgroundMusic(kMenuMusic, true);
-        if (!app->musicOn) audio.pauseBackgroundMusic();
+        loadMenuMusic();
+        playMenuMusic(*app);
     }
     GameMain* game = run();
     if (!game) return;

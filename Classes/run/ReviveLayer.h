@@ -10,6 +10,7 @@
 
 #include "engine/core/RefPtr.h"
 #include "engine/resources/Texture2D.h"
+#include "run/RunHandOver.h"
 #include "shell/ModalDialogLayer.h"
 #include "shell/SaveStore.h"
 
@@ -20,7 +21,7 @@ class Ref;
 class Sprite;
 }  // namespace engine
 
-class ReviveLayer : public ModalDialogLayer {
+class ReviveLayer : public ModalDialogLayer, public RunHandOver {
 public:
     /// A new autoreleased dialog; null when it cannot be initialised.
     static ReviveLayer* create();
@@ -34,14 +35,13 @@ public:
     /// the power (revives - level), at least 1 and at most 32; free for a level outside 0 to 5.
     static int reviveCostFor(int revives, int level);
 
-    // The hand-over from the run scene, in this order, each called once.
+    // The hand-over from the run scene, each called once, with loadXMLrootelement and
+    // getCurrentData (RunHandOver).
     void setTask2(const std::vector<savestore::Element*>& elements);
     /// Also notes whether any task was completed in this run.
     void setTask3(const std::vector<bool>& flags);
-    void loadXMLrootelement(const std::vector<savestore::Document*>& documents);
     void setCurrentLevel(int count);
     void setTaskID(const std::vector<int>& ids);
-    void getCurrentData(unsigned distance, unsigned coins);
     /// Reads the price from the run scene, its parent, builds the content and starts the countdown.
     void initDialog();
 
@@ -68,11 +68,8 @@ public:
     std::vector<savestore::Element*> taskElements;  ///< the current tasks' elements (not owned)
     std::vector<bool> taskDoneThisRun;              ///< per slot: completed during this run
     bool anyTaskDone = false;                       ///< one of taskDoneThisRun is true
-    std::vector<savestore::Document*> documents;    ///< element 0 the save document (not owned)
     int tasksDoneAtStart = 0;                       ///< TotalDianshu as loaded at the run's start
     std::vector<int> taskIds;                       ///< the current tasks' types, slot order
-    unsigned distance = 0;                          ///< the run's shown distance
-    unsigned coins = 0;                             ///< the run's coins
     savestore::Element* saveRoot = nullptr;         ///< the save document's root, from initDialog
     /// Copies of the run's members, taken by initDialog; a paid revive writes them back raised.
     int ownedSMKS = 0, spentSMKS = 0, runRevives = 0, totalRevives = 0;

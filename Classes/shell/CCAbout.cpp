@@ -29,10 +29,7 @@ constexpr const char* kCredits[] = {"PLAN", "PRJ", "ART", "MUSIC", "OWN", "CONNE
 }  // namespace
 
 engine::Scene* CCAbout::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (!scene) return nullptr;
-    if (CCAbout* layer = CCAbout::create()) scene->addChild(layer);
-    return scene;
+    return sceneWith<CCAbout>();
 }
 
 CCAbout* CCAbout::create() {

@@ -15,6 +15,7 @@
 #include "shell/NodeBuilders.h"
 #include "shell/SaveInstall.h"
 #include "shell/SaveStore.h"
+#include "shell/SoundSettings.h"
 #include "shell/VisibleRect.h"
 
 #ifndef DOVRAKEL_SETTINGS_URL
@@ -111,8 +112,6 @@ const char* const kEffects[] = {kClickSound,
                                 "soundfx/20taskTH.ogg",
                                 "soundfx/21SJjli.ogg"};
 
-constexpr const char* kLoadingMusic = "music/00LodingBGM.ogg";
-
 }  // namespace
 
 std::string remoteSettingsUrl() {
@@ -123,10 +122,7 @@ void setRemoteSettingsUrl(const std::string& url) {
 }
 
 engine::Scene* LoadingScene::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (!scene) return nullptr;
-    if (LoadingScene* layer = LoadingScene::create()) scene->addChild(layer);
-    return scene;
+    return sceneWith<LoadingScene>();
 }
 
 LoadingScene* LoadingScene::create() {
@@ -217,7 +213,7 @@ void LoadingScene::loadImages(float) {
         frames.addSpriteFramesWithFile(sheet.plist);
     }
     engine::AudioEngine& audio = engine::AudioEngine::instance();
-    audio.preloadBackgroundMusic(kLoadingMusic);
+    audio.preloadBackgroundMusic(kMenuMusic);
     for (const char* effect : kEffects) audio.preloadEffect(effect);
 
     if (engine::Sprite* barSprite = engine::Sprite::create("backGround/loading/loading2.png")) {
@@ -249,7 +245,7 @@ void LoadingScene::setprocess(int loaded) {
     }
     if (std::abs(static_cast<int>(percentage - 100)) >= 0.000001 || left_) return;
     left_ = true;  // leaves once, whatever arrives later
-    engine::AudioEngine::instance().playBackgroundMusic(kLoadingMusic, true);
+    engine::AudioEngine::instance().playBackgroundMusic(kMenuMusic, true);
     engine::Director::instance().replaceScene(MainScene::scene());
 }
 

@@ -17,6 +17,7 @@
 #include "shell/NodeBuilders.h"
 #include "shell/SaveStore.h"
 #include "shell/Screens.h"
+#include "shell/SoundSettings.h"
 #include "shell/VisibleRect.h"
 
 namespace {
@@ -52,10 +53,7 @@ engine::MenuItemImage* imageItem(const char* normal, const char* pressed, MainSc
 }  // namespace
 
 engine::Scene* MainScene::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (!scene) return nullptr;
-    if (MainScene* layer = MainScene::create()) scene->addChild(layer);
-    return scene;
+    return sceneWith<MainScene>();
 }
 
 MainScene* MainScene::create() {
@@ -141,20 +139,21 @@ bool MainScene::init() {
     }
     textures.removeTextureForKey("MainScene/OutA.png");
     textures.removeTextureForKey("MainScene/OutB.png");
-    effectsToggle_ = imageItem(app_->effectsOn ? "MainScene/sound-on-B.png" : "MainScene/sound-off-B.png",
-                               "MainScene/sound-off-B.png", this, &MainScene::menuSoundCallback);
-    if (effectsToggle_) {
-        effectsToggle_->setAnchorPoint({0, 1});
-        effectsToggle_->setPosition(0.916f * w, 0.822f * h);
-        menu->addChild(effectsToggle_);
-    }
-    musicToggle_ = imageItem(app_->musicOn ? "MainScene/sound-on-A.png" : "MainScene/sound-off-A.png",
-                             "MainScene/sound-off-A.png", this, &MainScene::musicSoundCallback);
-    if (musicToggle_) {
-        musicToggle_->setAnchorPoint({0, 1});
-        musicToggle_->setPosition(0.916f * w, 0.972f * h);
-        menu->addChild(musicToggle_);
-    }
+    // A setting's toggle, top-left anchored, showing the setting as it is.
+    auto addToggle = [&](bool on, const char* onPicture, const char* offPicture,
+                         void (MainScene::*handler)(engine::Ref*), float y) {
+        engine::MenuItemImage* toggle = imageItem(on ? onPicture : offPicture, offPicture, this, handler);
+        if (toggle) {
+            toggle->setAnchorPoint({0, 1});
+            toggle->setPosition(0.916f * w, y * h);
+            menu->addChild(toggle);
+        }
+        return toggle;
+    };
+    effectsToggle_ = addToggle(app_->effectsOn, "MainScene/sound-on-B.png", "MainScene/sound-off-B.png",
+                               &MainScene::menuSoundCallback, 0.822f);
+    musicToggle_ = addToggle(app_->musicOn, "MainScene/sound-on-A.png", "MainScene/sound-off-A.png",
+                             &MainScene::musicSoundCallback, 0.972f);
     if (menu) {
         menu->setPosition(0, 0);
         addChild(menu, 1, 1);
@@ -211,7 +210,7 @@ void MainScene::touchEnded(engine::Touch*) {
     if (leaving_) return;
     engine::AudioEngine& audio = engine::AudioEngine::instance();
     audio.stopBackgroundMusic(true);
-    audio.preloadBackgroundMusic("music/01DoingBGM.ogg");
+    audio.preloadBackgroundMusic(kRunMusic);
     audio.setBackgroundMusicVolume(1.0f);
     leave(screens::run());
 }
@@ -277,29 +276,13 @@ void MainScene::menuOutCallback(engine::Ref*) {
 }
 
 void MainScene::musicSoundCallback(engine::Ref*) {
-    engine::AudioEngine& audio = engine::AudioEngine::instance();
-    if (app_->musicOn) {
-        musicToggle_->setNormalImage(engine::Sprite::create("MainScene/sound-off-A.png"));
-        audio.stopBackgroundMusic(false);
-        audio.pauseBackgroundMusic();
-        app_->musicOn = false;
-    } else {
-        musicToggle_->setNormalImage(engine::Sprite::create("MainScene/sound-on-A.png"));
-        audio.rewindBackgroundMusic();
-        app_->musicOn = true;
-    }
+    flipMusic(*app_);
+    musicToggle_->setNormalImage(
+        engine::Sprite::create(app_->musicOn ? "MainScene/sound-on-A.png" : "MainScene/sound-off-A.png"));
 }
 
 void MainScene::menuSoundCallback(engine::Ref*) {
-    engine::AudioEngine& audio = engine::AudioEngine::instance();
-    if (app_->effectsOn) {
-        effectsToggle_->setNormalImage(engine::Sprite::create("MainScene/sound-off-B.png"));
-        audio.stopAllEffects();
-        audio.pauseAllEffects();
-        app_->effectsOn = false;
-    } else {
-        effectsToggle_->setNormalImage(engine::Sprite::create("MainScene/sound-on-B.png"));
-        audio.resumeAllEffects();
-        app_->effectsOn = true;
-    }
+    flipEffects(*app_);
+    effectsToggle_->setNormalImage(
+        engine::Sprite::create(app_->effectsOn ? "MainScene/sound-on-B.png" : "MainScene/sound-off-B.png"));
 }

@@ -1,17 +1,22 @@
-// The two builders every screen lays itself out with: a label in the game's font and a picture
-// that the texture cache forgets as soon as its node holds it; the font and the click they share.
+// The builders every screen lays itself out with: a label in the game's font, a picture that the
+// texture cache forgets as soon as its node holds it, and the scene a screen's layer opens in; the
+// font, the click and the balance icons they share.
 #pragma once
 
 #include <initializer_list>
 #include <string>
 
 #include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
 /// The font of every text the game draws.
 inline constexpr const char* kGameFont = "FZY3JW.ttf";
 /// The sound of every button the player presses.
 inline constexpr const char* kClickSound = "soundfx/01Btn.ogg";
+/// The icons beside the two balances and rewards: coins and SMKS gems.
+inline constexpr const char* kCoinIcon = "Update/jb.png";
+inline constexpr const char* kSmksIcon = "Update/nls.png";
 
 /// A label of `text` at `size` points in the game's font, added to `parent` with its anchor at
 /// `position`; null (and nothing added) when it cannot be made.
@@ -28,3 +33,13 @@ engine::Sprite* addPicture(engine::Node* parent, const char* file, engine::Vec2 
 
 /// Drops the pictures from the texture cache; the nodes made of them keep theirs.
 void dropPictures(std::initializer_list<const char*> files);
+
+/// A new scene holding a new `ScreenLayer` (made by its create()) as its only child, the scene
+/// alone when the layer cannot be made; null when no scene can be made.
+template <class ScreenLayer>
+engine::Scene* sceneWith() {
+    engine::Scene* scene = engine::Scene::create();
+    if (!scene) return nullptr;
+    if (ScreenLayer* layer = ScreenLayer::create()) scene->addChild(layer);
+    return scene;
+}

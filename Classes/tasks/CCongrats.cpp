@@ -14,6 +14,7 @@
 #include "shell/NodeBuilders.h"
 #include "shell/Screens.h"
 #include "shell/ShipNames.h"
+#include "shell/SoundSettings.h"
 #include "shell/VisibleRect.h"
 
 using savestore::child;
@@ -23,12 +24,7 @@ using savestore::text;
 namespace {
 
 constexpr const char* kFanfare = "soundfx/21SJjli.ogg";
-constexpr const char* kMenuMusic = "music/00LodingBGM.ogg";
 constexpr const char* kBackground = "backGround/Congrate/bg.png";
-constexpr const char* kButtonNormal = "backGround/TaskComple/BtnA.png";
-constexpr const char* kButtonPressed = "backGround/TaskComple/BtnB.png";
-constexpr const char* kCoinIcon = "Update/jb.png";
-constexpr const char* kSmksIcon = "Update/nls.png";
 
 // The ranks that bring a submarine: its line's caption under CCONGRATION and its index.
 struct ShipRank {
@@ -48,12 +44,10 @@ GameMain* runBelow(const engine::Node* node) {
 }  // namespace
 
 void switchToMenuMusicWithClick(const AppDelegate& application) {
-    engine::AudioEngine& audio = engine::AudioEngine::instance();
-    audio.stopBackgroundMusic(true);
-    audio.preloadBackgroundMusic(kMenuMusic);
-    audio.playBackgroundMusic(kMenuMusic, true);
-    if (!application.musicOn) audio.pauseBackgroundMusic();
+    loadMenuMusic();
+    playMenuMusic(application);
     if (application.effectsOn) {
+        engine::AudioEngine& audio = engine::AudioEngine::instance();
         audio.stopAllEffects();
         audio.playEffect(kClickSound);
     }
@@ -74,22 +68,13 @@ CCongrats::~CCongrats() {
     removeAllChildrenWithCleanup(true);
 }
 
-void CCongrats::loadXMLrootelement(const std::vector<savestore::Document*>& docs) {
-    documents.insert(documents.end(), docs.begin(), docs.end());
-}
-
 void CCongrats::CurrentLevel(int newRank) {
     rank = newRank;
 }
 
-void CCongrats::getCurrentData(unsigned runDistance, unsigned runCoins) {
-    distance = runDistance;
-    coins = runCoins;
-}
-
 void CCongrats::initDialog() {
     if (application->effectsOn) engine::AudioEngine::instance().playEffect(kFanfare);
-    saveRoot = documents.empty() || !documents[0] ? nullptr : documents[0]->RootElement();
+    saveRoot = handedSaveRoot();
     const engine::Size visible = VisibleRect::getVisibleRect().size;
     const float w = visible.width, h = visible.height;
     Element* captions = child(saveRoot, "CCONGRATION");
@@ -114,8 +99,8 @@ void CCongrats::initDialog() {
 
     // The two buttons, top-left anchored, each with its caption centred on it.
     auto addButton = [&](void (CCongrats::*handler)(engine::Ref*), engine::Vec2 at, const char* caption) {
-        engine::MenuItemImage* item =
-            engine::MenuItemImage::create(kButtonNormal, kButtonPressed, this, engine::menuSelector(handler));
+        engine::MenuItemImage* item = engine::MenuItemImage::create(
+            kTaskDialogButtonNormal, kTaskDialogButtonPressed, this, engine::menuSelector(handler));
         if (item) {
             item->setAnchorPoint({0, 1});
             item->setPosition(at);
@@ -123,8 +108,8 @@ void CCongrats::initDialog() {
             addLabel(this, text(child(captions, caption)), 48, {0.5f, 0.5f},
                      {at.x + button.width / 2, at.y - button.height / 2}, 2);
         }
-        textures.removeTextureForKey(kButtonNormal);
-        textures.removeTextureForKey(kButtonPressed);
+        textures.removeTextureForKey(kTaskDialogButtonNormal);
+        textures.removeTextureForKey(kTaskDialogButtonPressed);
         return item;
     };
     engine::MenuItemImage* exit = addButton(&CCongrats::menuExitCallback, {0.59f * w, 0.296f * h}, "BACK");

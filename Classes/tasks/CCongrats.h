@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "run/RunHandOver.h"
 #include "shell/ModalDialogLayer.h"
 #include "shell/SaveStore.h"
 
@@ -19,8 +20,11 @@ void switchToMenuMusicWithClick(const AppDelegate& application);
 
 /// The light veil over the run behind the settlement and the rank-up dialog.
 inline constexpr engine::Color4B kTaskDialogVeil{255, 255, 255, 100};
+/// The button of both dialogs, up and pressed.
+inline constexpr const char* kTaskDialogButtonNormal = "backGround/TaskComple/BtnA.png";
+inline constexpr const char* kTaskDialogButtonPressed = "backGround/TaskComple/BtnB.png";
 
-class CCongrats : public ModalDialogLayer {
+class CCongrats : public ModalDialogLayer, public RunHandOver {
 public:
     /// A new autoreleased dialog; null without the application object.
     static CCongrats* create();
@@ -28,12 +32,10 @@ public:
     bool init() override;
     ~CCongrats() override;
 
-    /// Appends the run's documents (element 0 the save document).
-    void loadXMLrootelement(const std::vector<savestore::Document*>& documents);
+    // loadXMLrootelement and getCurrentData (RunHandOver): the distance and coins go on to the
+    // results layer.
     /// The new rank.
     void CurrentLevel(int newRank);
-    /// The run's shown distance and coins, handed on to the results layer.
-    void getCurrentData(unsigned distance, unsigned coins);
     /// Builds the dialog; it must already lie on the run (the new card is marked through it).
     void initDialog();
     /// The submarine line; at the ranks that bring a submarine its card is marked new in both of
@@ -49,13 +51,10 @@ public:
     /// Leaves the run for the upgrade screen; the run saves before that screen is built.
     void menuMoreCallback(engine::Ref* sender);
 
-    engine::Menu* buttonMenu = nullptr;           ///< the GOLEVEL button, then the exit button
-    std::vector<savestore::Document*> documents;  ///< element 0 the save document (not owned)
-    int rank = 0;                                 ///< the new rank
-    savestore::Element* saveRoot = nullptr;       ///< root of documents[0]
+    engine::Menu* buttonMenu = nullptr;      ///< the GOLEVEL button, then the exit button
+    int rank = 0;                            ///< the new rank
+    savestore::Element* saveRoot = nullptr;  ///< root of documents[0]
     AppDelegate* application = nullptr;
-    unsigned distance = 0;
-    unsigned coins = 0;
 
 private:
     bool leaving_ = false;  // the first of the two buttons wins

@@ -30,8 +30,6 @@ constexpr const char* kEmptyPip = "backGround/TaskComple/LVA.png";
 constexpr const char* kFilledPip = "backGround/TaskComple/LVB.png";
 constexpr const char* kStamp = "backGround/TaskComple/BtnY.png";
 constexpr const char* kMarker = "backGround/TaskComple/BtnN.png";
-constexpr const char* kButtonNormal = "backGround/TaskComple/BtnA.png";
-constexpr const char* kButtonPressed = "backGround/TaskComple/BtnB.png";
 constexpr const char* kBackground = "backGround/TaskComple/bg.png";
 constexpr const char* kLanded = "soundfx/19gameOverTask.ogg";
 constexpr const char* kSlideIn = "soundfx/20taskTH.ogg";
@@ -100,21 +98,12 @@ void CConvertTask::setTask3(const std::vector<bool>& flags) {
     doneThisRun.insert(doneThisRun.end(), flags.begin(), flags.end());
 }
 
-void CConvertTask::loadXMLrootelement(const std::vector<savestore::Document*>& docs) {
-    documents.insert(documents.end(), docs.begin(), docs.end());
-}
-
 void CConvertTask::setCurrentLevel(int tasksDone) {
     tasksDoneAtStart = tasksDone;
 }
 
 void CConvertTask::setTaskID(const std::vector<int>& ids) {
     oldTaskIds.insert(oldTaskIds.end(), ids.begin(), ids.end());
-}
-
-void CConvertTask::getCurrentData(unsigned runDistance, unsigned runCoins) {
-    distance = runDistance;
-    coins = runCoins;
 }
 
 std::string CConvertTask::TotalData(int taskId) const {
@@ -142,7 +131,7 @@ engine::Vec2 CConvertTask::textPosition(int row) const {
 }
 
 void CConvertTask::initDialog() {
-    saveRoot = documents.empty() || !documents[0] ? nullptr : documents[0]->RootElement();
+    saveRoot = handedSaveRoot();
     const engine::Size visible = VisibleRect::getVisibleRect().size;
     const float w = visible.width, h = visible.height;
     Element* captions = child(saveRoot, "PASESCENE");
@@ -168,7 +157,7 @@ void CConvertTask::initDialog() {
         }
     }
 
-    exitItem = engine::MenuItemImage::create(kButtonNormal, kButtonPressed, this,
+    exitItem = engine::MenuItemImage::create(kTaskDialogButtonNormal, kTaskDialogButtonPressed, this,
                                              engine::menuSelector(&CConvertTask::menuExitCallback));
     if (exitItem) {
         exitItem->setAnchorPoint({0, 1});
@@ -179,8 +168,8 @@ void CConvertTask::initDialog() {
                                {0.0234f * w + button.width / 2, 0.194f * h - button.height / 2}, 2, -1);
         if (exitCaption) exitCaption->setVisible(false);
     }
-    textures.removeTextureForKey(kButtonNormal);
-    textures.removeTextureForKey(kButtonPressed);
+    textures.removeTextureForKey(kTaskDialogButtonNormal);
+    textures.removeTextureForKey(kTaskDialogButtonPressed);
     exitMenu = exitItem ? engine::Menu::create(exitItem) : engine::Menu::create();
     if (exitMenu) {
         exitMenu->setPosition(0, 0);
@@ -246,15 +235,10 @@ void CConvertTask::initDialog() {
 void CConvertTask::readTasksAfterRun() {
     const char* description = application->languageFlag == 1 ? "taskStringY" : "taskString";
     int r = 0;
-    for (Element* task = child(child(saveRoot, "RWTX"), "task"); task && r < kRows;
-         task = task->NextSiblingElement("task")) {
-        if (savestore::attributeText(task, "isHav") != "false") continue;
+    for (Element* task : openTasks(saveRoot)) {
         newTaskElements_[r] = task;
         newTaskIds[r] = leadingInt(savestore::attributeText(task, "id"));
-        std::string line = text(child(task, description));
-        const std::string progress = TotalData(newTaskIds[r]);
-        if (!progress.empty()) line += "(" + progress + "/" + text(child(task, "value")) + ")";
-        newRowTexts[r] = line;
+        newRowTexts[r] = taskLine(saveRoot, task, description);
         ++r;
     }
 }

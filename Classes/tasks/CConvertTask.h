@@ -10,6 +10,7 @@
 
 #include "engine/core/RefPtr.h"
 #include "engine/resources/Texture2D.h"
+#include "run/RunHandOver.h"
 #include "shell/ModalDialogLayer.h"
 #include "shell/SaveStore.h"
 
@@ -28,7 +29,7 @@ struct TASKId {
     std::string text;   ///< the row text after the run
 };
 
-class CConvertTask : public ModalDialogLayer {
+class CConvertTask : public ModalDialogLayer, public RunHandOver {
 public:
     /// A new autoreleased dialog; null without the application object.
     static CConvertTask* create();
@@ -41,13 +42,12 @@ public:
     /// with the 60th); counts past 60 change nothing.
     static int rankForTasksDone(int tasksDone);
 
-    // The hand-over, called once each before initDialog; the lists are appended.
+    // The hand-over, called once each before initDialog, with loadXMLrootelement and
+    // getCurrentData (RunHandOver); the lists are appended.
     void setTask2(const std::vector<savestore::Element*>& elements);
     void setTask3(const std::vector<bool>& flags);
-    void loadXMLrootelement(const std::vector<savestore::Document*>& documents);
     void setCurrentLevel(int tasksDone);
     void setTaskID(const std::vector<int>& ids);
-    void getCurrentData(unsigned distance, unsigned coins);
     /// Builds the dialog from the hand-over and the save document and starts the stamps.
     void initDialog();
     /// The decoded progress counter of a task type, "" for a type without one.
@@ -81,9 +81,6 @@ public:
     std::array<std::string, 3> newRowTexts;            ///< row text by new row; empty without a task
     std::vector<savestore::Element*> oldTaskElements;  ///< the tasks current before the run
     std::vector<bool> doneThisRun;                     ///< per old row: completed in this run
-    std::vector<savestore::Document*> documents;       ///< element 0 the save document (not owned)
-    unsigned distance = 0;                             ///< the run's shown distance, handed on
-    unsigned coins = 0;                                ///< the run's coins, handed on
     int tasksDoneAtStart = 0;                          ///< TotalDianshu as loaded at the run's start
     int startRank = 1;                                 ///< the rank before the run
     int filledPips = 0;                                ///< tasksDoneAtStart modulo 6

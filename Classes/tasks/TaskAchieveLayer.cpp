@@ -10,6 +10,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
+#include "run/PauseLayout.h"
 #include "run/TaskProgress.h"
 #include "shell/AppDelegate.h"
 #include "shell/NodeBuilders.h"
@@ -28,7 +29,6 @@ constexpr const char* kBackground = "Task/taskBg.png";
 constexpr const char* kTabPlain = "Task/BtnA.png";
 constexpr const char* kTabChosen = "Task/BtnB.png";
 constexpr const char* kCurrentPanel = "Task/taskHav.png";
-constexpr const char* kCurrentMarker = "backGround/PaseScene/taskN.png";
 constexpr const char* kMarkEarned = "Task/TaskY.png";
 constexpr const char* kMarkOpen = "Task/TaskN.png";
 constexpr const char* kRowLine = "Task/line.png";
@@ -54,14 +54,6 @@ const Button kButtons[] = {
     {kTabPlain, kTabChosen, 1.21f / 2, 0.965f, "CHENGJIU", &TaskAchieveLayer::yxcjCallback},
     {kTabPlain, kTabChosen, 1.58f / 2, 0.965f, "SEFTOTAL", &TaskAchieveLayer::grtjCallback},
 };
-
-// Where the marker and the text of current task s sit (top-left corners, fractions of w and h).
-struct CurrentRow {
-    float markerY, textY;
-};
-constexpr CurrentRow kCurrentRowPlaces[kCurrentTasks] = {
-    {0.6125f, 0.6115f}, {0.483f, 0.475f}, {0.354f, 0.345f}};
-constexpr float kCurrentMarkerX = 0.253f, kCurrentTextX = 0.32f;
 
 // The statistics rows, top to bottom: the Chinese caption's child of CJ, the caption shown in
 // every other language, and the TotalSingle counter shown after it.
@@ -98,10 +90,7 @@ constexpr engine::Vec2 kCentre{0.5f, 0.5f};
 }  // namespace
 
 engine::Scene* TaskAchieveLayer::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (!scene) return nullptr;
-    if (TaskAchieveLayer* layer = TaskAchieveLayer::create()) scene->addChild(layer);
-    return scene;
+    return sceneWith<TaskAchieveLayer>();
 }
 
 TaskAchieveLayer* TaskAchieveLayer::create() {
@@ -226,20 +215,14 @@ void TaskAchieveLayer::fillCurrentTasks(float w, float h) {
     currentContainer = engine::Layer::create();
     std::string rows[kCurrentTasks];
     int found = 0;
-    for (const Element* task = child(child(root, "RWTX"), "task"); task && found < kCurrentTasks;
-         task = task->NextSiblingElement("task")) {
-        if (attributeText(task, "isHav") != "false") continue;
-        std::string& row = rows[found++];
-        row = description(task, "taskString", "taskStringY");
-        const std::string progress = TotalData(savestore::attributeNumber(task, "id"));
-        if (!progress.empty()) row += "(" + progress + "/" + text(child(task, "value")) + ")";
-    }
+    const char* textKey = app->languageFlag == 1 ? "taskStringY" : "taskString";
+    for (const Element* task : openTasks(root)) rows[found++] = taskLine(root, task, textKey);
     addSprite(currentContainer, kCurrentPanel, kTopLeft, {w * 0.233f, h * 0.656f});
     for (int s = 0; s < kCurrentTasks; ++s) {
-        const CurrentRow& place = kCurrentRowPlaces[s];
-        addSprite(currentContainer, kCurrentMarker, kTopLeft, {w * kCurrentMarkerX, h * place.markerY}, 1);
-        addLabel(currentContainer, rows[s], 28, kTopLeft, {w * kCurrentTextX, h * place.textY}, 1);
-        dropPictures({kCurrentMarker});
+        const TaskRowPlace& place = kTaskRowPlaces[s];
+        addSprite(currentContainer, kOpenTaskMarker, kTopLeft, {w * kTaskRowMarkerX, h * place.markerY}, 1);
+        addLabel(currentContainer, rows[s], 28, kTopLeft, {w * kTaskRowTextX, h * place.textY}, 1);
+        dropPictures({kOpenTaskMarker});
     }
     dropPictures({kCurrentPanel});
 }

@@ -21,8 +21,6 @@ constexpr const char* kBackground = "Coin/bg1.png";
 constexpr const char* kTopBar = "Coin/bg2.png";
 constexpr const char* kButtonNormal = "Coin/BackA.png";
 constexpr const char* kButtonPressed = "Coin/BackB.png";
-constexpr const char* kCoinIcon = "Update/jb.png";
-constexpr const char* kSmksIcon = "Update/nls.png";
 constexpr int kBannerZ = 3;
 
 float pictureWidth(const engine::Sprite* picture) {
@@ -36,10 +34,7 @@ int readBalance(const savestore::Element* root, const char* name) {
 }  // namespace
 
 engine::Scene* CoinShops::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (!scene) return nullptr;
-    if (CoinShops* shop = CoinShops::create()) scene->addChild(shop);
-    return scene;
+    return sceneWith<CoinShops>();
 }
 
 CoinShops* CoinShops::create() {

@@ -12,6 +12,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/FDMenu.h"
 #include "shell/JavaBridge.h"
+#include "shell/NodeBuilders.h"
 #include "shell/ShipNames.h"
 #include "shell/VisibleRect.h"
 #include "upgrades/UpLevelLayout.h"
@@ -28,8 +29,6 @@ int UpLevel::lastTouchedRow = 0;
 
 namespace {
 
-constexpr const char* kCoinIcon = "Update/jb.png";
-constexpr const char* kSmksIcon = "Update/nls.png";
 constexpr const char* kUpgradeNormal = "Update/UpdateA.png";
 constexpr const char* kUpgradePressed = "Update/UpdateB.png";
 constexpr const char* kUnlockNormal = "Update/JSA.png";
@@ -77,13 +76,26 @@ engine::Vec2 centreOf(engine::Node* node, float widthShare = 0.5f) {
     return {node->position().x + widthShare * size.width, node->position().y - size.height / 2};
 }
 
+// The price label of an upgrade button in list row `row`: the price of the level after `level`,
+// over the button's right part; listed in `prices`.
+engine::Label* addPrice(engine::Node* list, engine::RefArray* prices, engine::Node* upgrade, int row,
+                        int level) {
+    engine::Label* price =
+        addLabel(list, getCoinLevel(row, level + 1), 32, {0.5f, 0.5f}, centreOf(upgrade, 0.6f), 2);
+    prices->append(price);
+    return price;
+}
+
+// Shows or hides an upgrade button with its price label.
+void showUpgrade(engine::Node* upgrade, engine::Node* price, bool shown) {
+    upgrade->setVisible(shown);
+    if (price) price->setVisible(shown);
+}
+
 }  // namespace
 
 engine::Scene* UpLevel::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (!scene) return nullptr;
-    if (UpLevel* layer = create()) scene->addChild(layer);
-    return scene;
+    return sceneWith<UpLevel>();
 }
 
 UpLevel* UpLevel::create() {
@@ -249,16 +261,12 @@ void UpLevel::buildShipRows(engine::Node* list) {
                                                4 * j + 4, {f.w * 1.69f / 2, top});
         items->append(upgrade);
         shipUpgradeButtons->append(upgrade);
-        engine::Label* price =
-            addLabel(list, getCoinLevel(j, level + 1), 32, {0.5f, 0.5f}, centreOf(upgrade, 0.6f), 2);
-        priceLabels->append(price);
+        engine::Label* price = addPrice(list, priceLabels.get(), upgrade, j, level);
         if (!locked) {
-            upgrade->setVisible(level != 5);
-            if (price) price->setVisible(level != 5);
+            showUpgrade(upgrade, price, level != 5);
         } else {
             card->setEnabled(false);
-            upgrade->setVisible(false);
-            if (price) price->setVisible(false);
+            showUpgrade(upgrade, price, false);
         }
 
         engine::MenuItem* unlock = makeButton(kUnlockNormal, kUnlockPressed, this, &UpLevel::SJCallback,
@@ -333,17 +341,13 @@ void UpLevel::buildAttributeRows(engine::Node* list) {
         items->append(upgrade);
         if (isNlc) nlcWidgets->append(upgrade);
         attributeUpgradeButtons->append(upgrade);
-        engine::Label* price =
-            addLabel(list, getCoinLevel(k, level + 1), 32, {0.5f, 0.5f}, centreOf(upgrade, 0.6f), 2);
-        priceLabels->append(price);
+        engine::Label* price = addPrice(list, priceLabels.get(), upgrade, k, level);
 
         if (!isNlc) {
-            upgrade->setVisible(level != 5);
-            if (price) price->setVisible(level != 5);
+            showUpgrade(upgrade, price, level != 5);
             continue;
         }
-        upgrade->setVisible(false);
-        if (price) price->setVisible(false);
+        showUpgrade(upgrade, price, false);
         bool anyUnlocked = false;
         for (int i = 1; i <= 5 && !anyUnlocked; ++i)
             anyUnlocked = attributeText(child(saveRoot, getWhichShip(i).c_str()), "isUsed") == "true";
@@ -351,8 +355,7 @@ void UpLevel::buildAttributeRows(engine::Node* list) {
             writeBoth("NLCLevel", "isUsed", "true");
             finishAction(false);
             pips->setVisible(true);
-            upgrade->setVisible(level != 5);
-            if (price) price->setVisible(level != 5);
+            showUpgrade(upgrade, price, level != 5);
         } else {
             engine::MenuItem* unlock = makeButton(kUnlockNormal, kUnlockPressed, this, &UpLevel::SXJSCallback,
                                                   4 * k + 4, {f.w * 1.69f / 2, top});

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ class MenuItem;
 class Ref;
 }  // namespace engine
 class AppDelegate;
+class Level;
 
 class UpLevel : public engine::Layer, public engine::ScrollViewDelegate {
 public:
@@ -97,6 +99,21 @@ private:
     static const savestore::Element* levelChild(const savestore::Element* element, int level);
     /// Takes a reward the shell has written into the files into the screen's copies.
     void takeCredit(int coins, int smks);
+
+    /// A row that upgrades a level at a time, a submarine's or an attribute's, as a purchase sees it.
+    struct UpgradeRow {
+        savestore::Element* element;     ///< its element in the save file
+        const char* name;                ///< the element's name, the same in both documents
+        const char* priceKey;            ///< the child of a level element that holds its price
+        engine::Node* button;            ///< its upgrade button, hidden at the top level
+        int priceIndex;                  ///< its price label in priceLabels
+        int row;                         ///< its list row, as getCoinLevel counts them
+        int upgradedFlag, topLevelFlag;  ///< the achievements an upgrade and the top level raise
+        Level* pips;                     ///< its level pips
+    };
+    /// Buys the row's next level when the balance pays its price, or opens the balance dialog
+    /// when it does not: the level bought, none when none was (the top level reached, no price).
+    std::optional<int> buyNextLevel(const UpgradeRow& row);
 
     bool leaveGuard = false;
     std::unique_ptr<savestore::Document> saveDoc;

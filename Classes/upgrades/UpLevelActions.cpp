@@ -131,6 +131,28 @@ void UpLevel::openBalanceDialog() {
     dialog->initDialog();
 }
 
+std::optional<int> UpLevel::buyNextLevel(const UpgradeRow& row) {
+    const int n = savestore::attributeNumber(row.element, "sefLevel") + 1;
+    if (n == 6) return std::nullopt;
+    const int b = balance();
+    const Element* level = levelChild(row.element, n);
+    if (!level) return std::nullopt;
+    const int p = savestore::readNumber(child(level, row.priceKey));
+    if (b < p) {
+        openBalanceDialog();
+        return std::nullopt;
+    }
+    if (n == 5) show(row.button, false);
+    if (auto* price = entry<engine::Label>(priceLabels.get(), row.priceIndex))
+        price->setString(getCoinLevel(row.row, n + 1));
+    writeBoth(row.name, "sefLevel", itostring(n));
+    spend(b, p);
+    raiseFlag(row.upgradedFlag);
+    if (n > 4) raiseFlag(row.topLevelFlag);
+    if (row.pips) row.pips->setLevel(n);
+    return n;
+}
+
 // ---------------------------------------------------------------- selecting
 
 void UpLevel::isClicked(engine::Ref* sender) {
@@ -216,25 +238,11 @@ void UpLevel::SJCallback(engine::Ref* sender) {
     // The sound comes before every check, so a refused upgrade plays it too.
     playEffect(kUnlockSound);
     if (j == 5) return;
-    const int n = savestore::attributeNumber(ship, "sefLevel") + 1;
-    if (n == 6) return;
-    const int b = balance();
-    const Element* level = levelChild(ship, n);
-    if (!level) return;
-    const int p = savestore::readNumber(child(level, "coin"));
-    if (b < p) {
-        openBalanceDialog();
-        return;
-    }
-    if (n == 5) show(entry<engine::Node>(shipUpgradeButtons.get(), j - 1), false);
-    if (auto* price = entry<engine::Label>(priceLabels.get(), j - 1))
-        price->setString(getCoinLevel(j, n + 1));
-    writeBoth(name.c_str(), "sefLevel", itostring(n));
-    spend(b, p);
-    raiseFlag(j + 6);
-    if (n > 4) raiseFlag(j + 13);
-    if (auto* pips = entry<Level>(shipPipRows.get(), j - 1)) pips->setLevel(n);
-    shipEffectTexts[static_cast<std::size_t>(j)] = effectText(ship, n);
+    const std::optional<int> n =
+        buyNextLevel({ship, name.c_str(), "coin", entry<engine::Node>(shipUpgradeButtons.get(), j - 1), j - 1,
+                      j, j + 6, j + 13, entry<Level>(shipPipRows.get(), j - 1)});
+    if (!n) return;
+    shipEffectTexts[static_cast<std::size_t>(j)] = effectText(ship, *n);
     finishAction(true);
 }
 
@@ -244,7 +252,6 @@ void UpLevel::SXJSCallback(engine::Ref* sender) {
     const int r = rowOf(sender);
     if (r < 7 || r > 9) return;
     lastTouchedRow = r;
-    const int b = balance();
     const AttributeRow& row = kAttributeRows[r - 7];
     Element* attribute = child(saveRoot, row.element);
     if (!attribute) return;
@@ -255,25 +262,12 @@ void UpLevel::SXJSCallback(engine::Ref* sender) {
         return;
     }
     playEffect(kUnlockSound);
-    const int n = savestore::attributeNumber(attribute, "sefLevel") + 1;
-    if (n == 6) return;
-    const Element* level = levelChild(attribute, n);
-    if (!level) return;
-    const int p = savestore::readNumber(child(level, "sjCoin"));
-    if (b < p) {
-        openBalanceDialog();
-        return;
-    }
-    if (n == 5) show(entry<engine::Node>(attributeUpgradeButtons.get(), r - 7), false);
-    if (auto* price = entry<engine::Label>(priceLabels.get(), r - 2))
-        price->setString(getCoinLevel(r, n + 1));
-    writeBoth(row.element, "sefLevel", itostring(n));
-    spend(b, p);
-    raiseFlag(row.upgradedFlag);
-    if (n > 4) raiseFlag(row.topLevelFlag);
-    if (auto* pips = entry<Level>(attributePipRows.get(), r - 7)) pips->setLevel(n);
+    const std::optional<int> n = buyNextLevel(
+        {attribute, row.element, "sjCoin", entry<engine::Node>(attributeUpgradeButtons.get(), r - 7), r - 2,
+         r, row.upgradedFlag, row.topLevelFlag, entry<Level>(attributePipRows.get(), r - 7)});
+    if (!n) return;
     std::vector<std::string>& texts = r == 7 ? nlcEffectTexts : r == 8 ? xyxEffectTexts : scfEffectTexts;
-    if (!texts.empty()) texts[0] = effectText(attribute, n);
+    if (!texts.empty()) texts[0] = effectText(attribute, *n);
     finishAction(true);
 }
 
