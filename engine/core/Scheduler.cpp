@@ -96,6 +96,16 @@ void Scheduler::unscheduleAll(Node* target) {
     unscheduleUpdate(target);
 }
 
+void Scheduler::forget(Node* target) {
+    if (!target) return;
+    unscheduleAll(target);
+    // Marked entries stay until the dispatch ends; with no target they match no later node.
+    for (Timer& t : timers_)
+        if (t.target == target) t.target = nullptr;
+    for (UpdateEntry& e : updates_)
+        if (e.target == target) e.target = nullptr;
+}
+
 void Scheduler::clear() {
     for (Timer& t : timers_) t.dead = true;
     for (UpdateEntry& e : updates_) e.dead = true;

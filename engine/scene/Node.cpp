@@ -35,7 +35,7 @@ Node::Node() = default;
 
 Node::~Node() {
     Director& director = Director::instance();
-    director.scheduler().unscheduleAll(this);
+    director.scheduler().forget(this);
     if (inActionList_) director.actionManager().remove(this);
     std::vector<Action*> actions;
     actions.swap(actions_);

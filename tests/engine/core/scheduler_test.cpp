@@ -41,6 +41,17 @@ public:
         calls.push_back(name + ".scheduleNew");
         other->schedule(&Ticker::b, 0);
     }
+    /// Destroys `other` and puts a new ticker in its place, with the same timer.
+    void replaceOther(float) {
+        if (!other) return;
+        calls.push_back(name + ".replaceOther");
+        Node* parent = other->parent();
+        other->removeFromParentAndCleanup(true);  // its last reference: it is freed here
+        other = nullptr;
+        Ticker* made = make("new");
+        parent->addChild(made);
+        made->schedule(&Ticker::b, 0);
+    }
     std::string name;
     Ticker* other = nullptr;
     float lastDt = 0;
@@ -122,6 +133,25 @@ TEST_F(SchedulerTest, CallbacksMayUnscheduleOthersAndScheduleNewOnesWhichStartNe
     calls.clear();
     stepFrames(1);
     EXPECT_EQ(calls, (std::vector<std::string>{"x.stopOther", "y.scheduleNew", "x.b"}));
+}
+
+// The destroyed node's timer is only marked until the dispatch ends, and the allocator may well
+// put the new node at its address: the new one must not take that timer over and start at once.
+TEST_F(SchedulerTest, ANodeMadeWhereADestroyedOneWasStartsItsTimerNextFrameToo) {
+    Ticker* x = Ticker::make("x");
+    Ticker* old = Ticker::make("old");
+    scene->addChild(x);
+    scene->addChild(old);
+    x->schedule(&Ticker::replaceOther, 0);  // before old.b in this frame's order
+    old->schedule(&Ticker::b, 0);
+    stepFrames(1);  // the pool lets go of both: their parent holds the last reference
+    x->other = old;
+    calls.clear();
+    stepFrames(1);
+    EXPECT_EQ(calls, std::vector<std::string>{"x.replaceOther"});
+    calls.clear();
+    stepFrames(1);
+    EXPECT_EQ(calls, std::vector<std::string>{"new.b"});
 }
 
 TEST_F(SchedulerTest, UpdatesRunInRegistrationOrderBeforeTimers) {

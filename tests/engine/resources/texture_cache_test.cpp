@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Director.h"
+#include "engine/core/RefPtr.h"
 #include "engine/resources/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include "support/AssetFixture.h"
@@ -111,8 +112,12 @@ TEST_F(TextureCacheTest, RendererHandleIsFreedWhenTheTextureDiesOrItsPixelsChang
     EXPECT_EQ(t->backendHandle(), &gpu1);
 
     writePng("a.png", 2, 2, Rgba{20, 0, 0, 255});
-    cache.reloadAllTextures();
-    EXPECT_EQ(cache.textureForKey("a.png"), t);  // same object, new pixels, uploaded again
+    {
+        // Held over the reload, so a replacement could not come at its address.
+        const engine::RefPtr<Texture2D> held = t;
+        cache.reloadAllTextures();
+        EXPECT_EQ(cache.textureForKey("a.png"), held.get());  // same object, new pixels, uploaded again
+    }
     EXPECT_EQ(pixelAt(t, 1, 1), (Rgba{20, 0, 0, 255}));
     EXPECT_EQ(t->backendHandle(), nullptr);
     EXPECT_EQ(freed, std::vector<void*>{&gpu1});

@@ -31,6 +31,9 @@ public:
     void unscheduleTimers(Node* target);
     /// Timers and update of the target.
     void unscheduleAll(Node* target);
+    /// unscheduleAll for a target being destroyed: its entries also forget it, since a node made
+    /// later in the same dispatch may come at its address and must not take one of them over.
+    void forget(Node* target);
     /// Every entry of every target (director teardown).
     void clear();
 
