@@ -18,7 +18,7 @@ std::function<double()>& monotonicClock() {
 }
 
 std::mt19937& engineGenerator() {
-    static std::mt19937 generator(0x5eed);
+    static std::mt19937 generator(kEngineRandomSeed);
     return generator;
 }
 }  // namespace

@@ -19,12 +19,12 @@
 #include <string>
 
 #include "engine/core/Director.h"
-#include "engine/platform/MessageBox.h"
 #include "engine/resources/FileUtils.h"
 #include "shell/Globals.h"
 #include "shell/JavaBridge.h"
 #include "shell/SaveInstall.h"
 #include "shell/SaveStore.h"
+#include "support/ProcessState.h"
 
 #ifndef DOVRAKEL_SOURCE_DIR
 #define DOVRAKEL_SOURCE_DIR "."
@@ -50,7 +50,6 @@ void prepareFolder() {
         if (!mkdtemp(pattern.data())) std::abort();
         folder() = pattern;
         std::atexit(removeFolder);
-        engine::FileUtils::instance().setPackageRoot(DOVRAKEL_SOURCE_DIR "/Resources");
     }
     for (const auto& entry : std::filesystem::directory_iterator(folder()))
         std::filesystem::remove_all(entry.path());
@@ -91,10 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string permanentBytes = rest.substr(0, split);
     const std::string saveBytes = split == std::string::npos ? "" : rest.substr(split + 1);
 
+    testing_support::resetEngine();
+    testing_support::resetGame();
     prepareFolder();
-    resetGlobals();
-    resetJavaBridge();
-    engine::clearShownMessageBoxes();
+    engine::FileUtils::instance().setPackageRoot(DOVRAKEL_SOURCE_DIR "/Resources");
     XMLRources = folder();
     const std::string permanentPath = getXMLfilePath(kPermanentFileName);
     const std::string savePath = getXMLfilePath(kSaveFileName);

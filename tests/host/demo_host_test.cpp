@@ -10,7 +10,7 @@
 #include "DemoApp.h"
 #include "DesktopHost.h"
 #include "HostOptions.h"
-#include "engine/resources/FileUtils.h"
+#include "support/Headless.h"
 #include "support/Screenshot.h"
 #include "support/TempDir.h"
 
@@ -21,13 +21,9 @@ using testing_support::TempDir;
 using testing_support::writeFile;
 using Lines = std::vector<std::string>;
 
-class DemoOnTheDesktopHost : public testing::Test {
+// The host leaves the folders it set; the guard clears them for the next test's host.
+class DemoOnTheDesktopHost : public testing_support::EngineTest {
 protected:
-    void TearDown() override {
-        // The host leaves the folders it set; the next test's host sets its own.
-        engine::FileUtils::instance().reset();
-    }
-
     /// Runs the demo for `frames` frames with `script` as scripted input; the host's exit code.
     int run(unsigned frames, const std::string& script, const std::string& screenshot = "") {
         host::HostOptions options;

@@ -13,7 +13,6 @@
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/Image.h"
 #include "engine/resources/SpriteFrameCache.h"
-#include "engine/resources/TextureCache.h"
 #include "support/Headless.h"
 
 namespace {
@@ -38,12 +37,6 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         engine::FileUtils::instance().setPackageRoot(DOVRAKEL_PACKAGE_DIR);
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        engine::SpriteFrameCache::instance().reset();
-        engine::TextureCache::instance().reset();
-        engine::FileUtils::instance().reset();
     }
 
     static Pixels picture(const std::string& name) {

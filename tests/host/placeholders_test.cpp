@@ -31,11 +31,6 @@ using testing_support::writeFile;
 
 class Placeholders : public testing_support::EngineTest {
 protected:
-    void TearDown() override {
-        EngineTest::TearDown();
-        engine::FileUtils::instance().reset();
-    }
-
     /// Generates `manifest` (with the test's resources folder) into out/ and reads from there.
     ProgramRun generate(const std::string& manifest) {
         writeFile(dir_.file("resources/manifest.txt"), manifest);

@@ -10,7 +10,6 @@
 
 #include "engine/core/Director.h"
 #include "engine/platform/AudioEngine.h"
-#include "engine/resources/FileUtils.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Menu.h"
@@ -37,18 +36,8 @@ constexpr float kOkX = 320 + 128, kCancelX = 320 + 512, kButtonY = 180 + 120;
 
 using Opener = testing_support::ScreenUnderDialog;
 
-class BalanceTest : public counters_testing::CountersTest {
+class BalanceTest : public counters_testing::PackagedCountersTest {
 protected:
-    void SetUp() override {
-        CountersTest::SetUp();
-        engine::FileUtils::instance().setPackageRoot(DOVRAKEL_PACKAGE_DIR);
-    }
-    void TearDown() override {
-        Director::instance().reset();
-        engine::FileUtils::instance().reset();
-        CountersTest::TearDown();
-    }
-
     /// A running scene with the opener; `below` is added under it when given (a run).
     Opener* showOpener(engine::Node* below = nullptr) {
         engine::Scene* scene = engine::Scene::create();

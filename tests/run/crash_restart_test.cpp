@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Director.h"
-#include "engine/resources/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
@@ -13,18 +12,7 @@
 
 namespace {
 
-class CrashRestartTest : public counters_testing::CountersTest {
-protected:
-    void SetUp() override {
-        CountersTest::SetUp();
-        engine::FileUtils::instance().setPackageRoot(DOVRAKEL_PACKAGE_DIR);
-    }
-    void TearDown() override {
-        engine::Director::instance().reset();
-        engine::FileUtils::instance().reset();
-        CountersTest::TearDown();
-    }
-};
+using CrashRestartTest = counters_testing::PackagedCountersTest;
 
 // The pause dialog as the run's pause button opens it, then its Restart (the fourth item) tapped.
 void restartFromThePauseDialog(GameMain& run) {

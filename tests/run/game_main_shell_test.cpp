@@ -12,22 +12,17 @@
 #include "shell/AppDelegate.h"
 #include "shell/Globals.h"
 #include "shell/MainScene.h"
-#include "support/Headless.h"
+#include "support/GameTest.h"
 
 namespace {
 
 using engine::Director;
 
-class GameMainShellTest : public testing_support::EngineTest {
+class GameMainShellTest : public testing_support::GameTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        GameTest::SetUp();
         testing_support::keepServiceLogs();
-        resetGlobals();
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        resetGlobals();
     }
     AppDelegate app;
 };
@@ -49,10 +44,9 @@ TEST_F(GameMainShellTest, RunFlagLastsFromConstructionToDestruction) {
     EXPECT_FALSE(ISrunding);
 }
 
-class RunLayerWithoutAppTest : public testing_support::EngineTest {};
+class RunLayerWithoutAppTest : public testing_support::GameTest {};
 
 TEST_F(RunLayerWithoutAppTest, IsNotBuiltAndLeavesNoRunFlag) {
-    resetGlobals();
     ASSERT_EQ(AppDelegate::shared(), nullptr);
     EXPECT_EQ(GameMain::create(), nullptr);
     engine::Scene* scene = GameMain::scene();

@@ -9,7 +9,6 @@
 
 #include "engine/core/Director.h"
 #include "engine/platform/AudioEngine.h"
-#include "engine/resources/FileUtils.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Menu.h"
@@ -31,17 +30,11 @@ constexpr const char* kClick = "playEffect soundfx/01Btn.ogg";
 // The menu's items in the order the dialog adds them.
 enum Item { kMusic, kSound, kExit, kRestart, kContinue };
 
-class PauseDialogTest : public counters_testing::CountersTest {
+class PauseDialogTest : public counters_testing::PackagedCountersTest {
 protected:
     void SetUp() override {
-        CountersTest::SetUp();
-        engine::FileUtils::instance().setPackageRoot(DOVRAKEL_PACKAGE_DIR);
+        PackagedCountersTest::SetUp();
         app.languageFlag = 1;
-    }
-    void TearDown() override {
-        engine::Director::instance().reset();
-        engine::FileUtils::instance().reset();
-        CountersTest::TearDown();
     }
 
     // A run on the stage, as the main menu starts it.

@@ -10,7 +10,6 @@
 
 #include "engine/core/Director.h"
 #include "engine/platform/AudioEngine.h"
-#include "engine/resources/FileUtils.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
@@ -30,11 +29,10 @@ constexpr int kSecond = 60;  // frames
 
 enum Item { kRevive, kSkip };
 
-class ReviveDialogTest : public counters_testing::CountersTest {
+class ReviveDialogTest : public counters_testing::PackagedCountersTest {
 protected:
     void SetUp() override {
-        CountersTest::SetUp();
-        engine::FileUtils::instance().setPackageRoot(DOVRAKEL_PACKAGE_DIR);
+        PackagedCountersTest::SetUp();
         engine::Scene* scene = engine::Scene::create();
         run = GameMain::create();
         ASSERT_NE(run, nullptr);
@@ -42,11 +40,6 @@ protected:
         testing_support::runScene(scene);
         run->runMetres = 1234;
         run->runCoins = 56;
-    }
-    void TearDown() override {
-        engine::Director::instance().reset();
-        engine::FileUtils::instance().reset();
-        CountersTest::TearDown();
     }
 
     // Opened the way game over opens it: saved, handed over, added, then built.

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/core/Director.h"
-#include "engine/resources/FileUtils.h"
 #include "engine/scene/Label.h"
 #include "run/CountersFixture.h"
 #include "run/ReviveLayer.h"
@@ -40,18 +39,7 @@ TEST(RevivePrice, StaysAt32HoweverManyRevivesWereMade) {
             EXPECT_EQ(ReviveLayer::reviveCostFor(revives, level), 32) << "level " << level << ", " << revives;
 }
 
-class RevivePriceShown : public counters_testing::CountersTest {
-protected:
-    void SetUp() override {
-        CountersTest::SetUp();
-        engine::FileUtils::instance().setPackageRoot(DOVRAKEL_PACKAGE_DIR);
-    }
-    void TearDown() override {
-        engine::Director::instance().reset();
-        engine::FileUtils::instance().reset();
-        CountersTest::TearDown();
-    }
-};
+using RevivePriceShown = counters_testing::PackagedCountersTest;
 
 TEST_F(RevivePriceShown, ForEachScfLevelTheDialogShowsAndChargesThePrice) {
     struct Case {

@@ -15,7 +15,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/Globals.h"
 #include "shell/MainScene.h"
-#include "support/Headless.h"
+#include "support/GameTest.h"
 
 namespace {
 
@@ -23,16 +23,8 @@ using testing_support::stepFrames;
 
 constexpr const char* kLoop = "playEffect soundfx/07HJ.ogg loop";  // ship 2's skill
 
-class SkillLoopTest : public testing_support::EngineTest {
+class SkillLoopTest : public testing_support::GameTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        resetGlobals();
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        resetGlobals();
-    }
     static void charge(GameMain* run) {
         run->shipUsed = 2;
         run->skillValue = 300;

@@ -1,7 +1,6 @@
 #include "shell/SaveFixture.h"
 
 #include "shell/Globals.h"
-#include "shell/JavaBridge.h"
 #include "shell/SaveStore.h"
 
 namespace shell_testing {
@@ -52,21 +51,11 @@ std::string permanentTemplate(int counters, int tasks, int achievements) {
 }
 
 void SaveTest::SetUp() {
-    EngineTest::SetUp();
-    resetGlobals();
-    resetJavaBridge();
+    GameTest::SetUp();
     testing_support::writeFile(package.file(kSaveFileName), saveTemplate());
     testing_support::writeFile(package.file(kPermanentFileName), permanentTemplate());
-    engine::FileUtils::instance().reset();
     engine::FileUtils::instance().setPackageRoot(package.path());
     XMLRources = data.path();
-}
-
-void SaveTest::TearDown() {
-    resetGlobals();
-    resetJavaBridge();
-    engine::FileUtils::instance().reset();
-    EngineTest::TearDown();
 }
 
 std::string SaveTest::savePath() const { return data.file(kSaveFileName); }

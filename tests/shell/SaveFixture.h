@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/resources/FileUtils.h"
-#include "support/Headless.h"
+#include "support/GameTest.h"
 #include "support/TempDir.h"
 
 namespace shell_testing {
@@ -16,10 +16,9 @@ std::string saveTemplate(int counters = 3, int tasks = 4, int achievements = 3);
 std::string permanentTemplate(int counters = 3, int tasks = 4, int achievements = 3);
 
 /// A package folder holding both templates and an empty writable folder reported as XMLRources.
-class SaveTest : public testing_support::EngineTest {
+class SaveTest : public testing_support::GameTest {
 protected:
     void SetUp() override;
-    void TearDown() override;
     std::string savePath() const;
     std::string permanentPath() const;
     testing_support::TempDir package;

@@ -7,7 +7,6 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/resources/SpriteFrameCache.h"
-#include "engine/resources/TextureCache.h"
 #include "engine/ui/ProgressTimer.h"
 #include "shell/AppDelegate.h"
 #include "shell/Globals.h"
@@ -28,21 +27,11 @@ protected:
     void SetUp() override {
         SaveTest::SetUp();
         testing_support::keepServiceLogs();
-        engine::TextureCache::instance().reset();
-        engine::AudioEngine::instance().reset();
         setRemoteSettingsUrl(server.url("/gamesetting/dovrakel/config.txt"));
         server.setRoute("/gamesetting/dovrakel/config.txt", 200, "1");
         for (const char* picture : {"backGround/loading/logo.png", "backGround/loading/bg.png",
                                     "backGround/loading/loading1.png", "backGround/loading/loading2.png"})
             testing_support::writePng(package.file(picture), 64, 16);
-    }
-    void TearDown() override {
-        engine::Director::instance().reset();
-        engine::HttpClient::destroyInstance();
-        engine::TextureCache::instance().reset();
-        engine::SpriteFrameCache::instance().removeSpriteFrames();
-        engine::AudioEngine::instance().reset();
-        SaveTest::TearDown();
     }
     LoadingScene* start() {
         engine::Scene* scene = LoadingScene::scene();

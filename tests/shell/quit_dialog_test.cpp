@@ -17,7 +17,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/DialogLayer.h"
 #include "shell/Globals.h"
-#include "support/Headless.h"
+#include "support/GameTest.h"
 #include "support/ScreenUnderDialog.h"
 #include "support/TempDir.h"
 
@@ -37,17 +37,14 @@ constexpr float kBetweenButtonsX = 640;
 
 using ScreenUnder = testing_support::ScreenUnderDialog;
 
-class QuitDialog : public testing_support::EngineTest {
+class QuitDialog : public testing_support::GameTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        GameTest::SetUp();
         testing_support::keepServiceLogs();
-        resetGlobals();
-        MobClickCpp::reset();
         testing_support::writePng(package.file("Coin/ShopA.png"), 100, 60);
         testing_support::writePng(package.file("Coin/ShopB.png"), 100, 60);
         testing_support::writePng(package.file("backGround/Congrate/bg.png"), 640, 360);
-        engine::FileUtils::instance().reset();
         engine::FileUtils::instance().setPackageRoot(package.path());
         app = std::make_unique<AppDelegate>();
         engine::Scene* scene = engine::Scene::create();
@@ -58,10 +55,7 @@ protected:
     void TearDown() override {
         engine::Director::instance().reset();
         app.reset();
-        resetGlobals();
-        MobClickCpp::reset();
-        engine::FileUtils::instance().reset();
-        EngineTest::TearDown();
+        GameTest::TearDown();
     }
 
     // Opened the way the main menu opens it.

@@ -19,13 +19,6 @@ protected:
     void SetUp() override {
         SaveTest::SetUp();
         testing_support::keepServiceLogs();
-        MobClickCpp::reset();
-        engine::Device::setLanguage(engine::LanguageType::Other);
-    }
-    void TearDown() override {
-        MobClickCpp::reset();
-        engine::Device::setLanguage(engine::LanguageType::Other);
-        SaveTest::TearDown();
     }
     std::vector<std::string> audioCalls() { return engine::AudioEngine::instance().calls(); }
 };

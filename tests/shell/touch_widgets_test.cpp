@@ -13,8 +13,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/CCSpriteEx.h"
 #include "shell/FDMenu.h"
-#include "shell/VisibleRect.h"
-#include "support/Headless.h"
+#include "support/GameTest.h"
 
 namespace {
 
@@ -41,16 +40,11 @@ bool touchInside(const CCSpriteEx* button, Vec2 world) {
     return button->isTouchInside(&touch);
 }
 
-class TouchWidgetsTest : public testing_support::EngineTest {
+class TouchWidgetsTest : public testing_support::GameTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        GameTest::SetUp();
         testing_support::keepServiceLogs();
-        VisibleRect::resetForTests();
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        VisibleRect::resetForTests();
     }
     AppDelegate app;
 };

@@ -17,8 +17,7 @@
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/resources/TextureCache.h"
 #include "shell/Globals.h"
-#include "shell/VisibleRect.h"
-#include "support/Headless.h"
+#include "support/GameTest.h"
 #include "support/TempDir.h"
 
 using engine::Sprite;
@@ -39,12 +38,10 @@ const std::vector<std::string> kPropFrames = {"StarA.png", "MainProp.png"};
 // The places of the six stars after srand48(0).
 const std::vector<Vec2> kFirstStarPlaces = {{-10, 4}, {-9, -10}, {8, -25}, {-16, -36}, {-10, 46}, {-19, -19}};
 
-class DressTest : public testing_support::EngineTest {
+class DressTest : public testing_support::GameTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        resetGlobals();
-        VisibleRect::resetForTests();
+        GameTest::SetUp();
         engine::FileUtils::instance().setPackageRoot(package.path());
         testing_support::writePng(package.file(kMainSheet), 512, 64);
         testing_support::writePng(package.file(kPropSheet), 128, 64);
@@ -56,12 +53,6 @@ protected:
         layer = engine::Layer::create();
         scene->addChild(layer);
         testing_support::runScene(scene);
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        engine::FileUtils::instance().reset();
-        resetGlobals();
-        VisibleRect::resetForTests();
     }
 
     // The frames of one sheet, side by side, 32 x 32 each.

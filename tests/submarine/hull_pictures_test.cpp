@@ -13,7 +13,6 @@
 
 #include "engine/core/RefPtr.h"
 #include "engine/resources/FileUtils.h"
-#include "engine/resources/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "shell/RunTags.h"
@@ -77,11 +76,6 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         engine::FileUtils::instance().setPackageRoot(DOVRAKEL_PACKAGE_DIR);
-    }
-    void TearDown() override {
-        engine::TextureCache::instance().reset();
-        engine::FileUtils::instance().reset();
-        EngineTest::TearDown();
     }
 
     engine::RefPtr<BodyRegistry> bodies{BodyRegistry::create(b2Vec2(0, 0))};

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Director.h"
-#include "engine/resources/FileUtils.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/scene/SpriteBatchNode.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -12,17 +11,15 @@
 #include "shell/Globals.h"
 #include "submarine/Dress.h"
 #include "submarine/Hero.h"
-#include "support/Headless.h"
+#include "support/GameTest.h"
 #include "support/TempDir.h"
 
 namespace {
 
-class RunWorldScreenshot : public testing_support::EngineTest {
+class RunWorldScreenshot : public testing_support::PackagedGameTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        resetGlobals();
-        engine::FileUtils::instance().setPackageRoot(DOVRAKEL_PACKAGE_DIR);
+        PackagedGameTest::SetUp();
         engine::SpriteFrameCache& frames = engine::SpriteFrameCache::instance();
         for (auto [plist, handle] : {std::pair{"prop/coin.plist", &Jbframecache},
                                      {"prop/MainS.plist", &Djframecache},
@@ -30,12 +27,6 @@ protected:
             ASSERT_TRUE(frames.addSpriteFramesWithFile(plist)) << plist;
             *handle = &frames;
         }
-    }
-    void TearDown() override {
-        engine::Director::instance().reset();
-        resetGlobals();
-        engine::FileUtils::instance().reset();
-        EngineTest::TearDown();
     }
     AppDelegate app;
 };

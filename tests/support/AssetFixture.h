@@ -54,10 +54,7 @@ protected:
     }
 
     void TearDown() override {
-        EngineTest::TearDown();  // drains the pool first, so cached objects are the caches' alone
-        engine::SpriteFrameCache::instance().reset();
-        engine::TextureCache::instance().reset();
-        engine::FileUtils::instance().reset();
+        EngineTest::TearDown();
         std::filesystem::remove_all(dir_);
     }
 

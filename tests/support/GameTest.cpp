@@ -1,18 +1,8 @@
 #include "support/GameTest.h"
 
 #include "engine/resources/FileUtils.h"
-#include "shell/Globals.h"
-#include "shell/JavaBridge.h"
-#include "shell/VisibleRect.h"
 
 namespace testing_support {
-
-void resetGame() {
-    resetGlobals();
-    resetJavaBridge();
-    VisibleRect::resetForTests();
-    engine::FileUtils::instance().reset();
-}
 
 void GameTest::SetUp() {
     EngineTest::SetUp();

@@ -1,15 +1,10 @@
-// The guard every game test stands on: before and after each test the engine's shared services
-// (EngineTest) and the game's globals, the host bridge's records, the visible area and the file
-// utility's folders are as at a fresh start.
+// The guard every game test stands on: before and after each test the engine's singletons
+// (EngineTest) and the game's process-wide state (resetGame) are as at a fresh start.
 #pragma once
 
 #include "support/Headless.h"
 
 namespace testing_support {
-
-/// The game's process-wide state back to its start: the globals, the bridge, the visible area and
-/// the file utility.
-void resetGame();
 
 class GameTest : public EngineTest {
 protected:

@@ -2,13 +2,6 @@
 
 #include <thread>
 
-#include "engine/core/Clock.h"
-#include "engine/platform/AudioEngine.h"
-#include "engine/platform/HttpClient.h"
-#include "engine/platform/MessageBox.h"
-#include "engine/platform/MobClickCpp.h"
-#include "engine/resources/SpriteFrameCache.h"
-#include "engine/resources/TextureCache.h"
 #include "engine/scene/Scene.h"
 
 namespace testing_support {
@@ -70,30 +63,6 @@ engine::Node* findByTag(engine::Node* root, int tag) {
         if (engine::Node* found = findByTag(child, tag)) return found;
     }
     return nullptr;
-}
-
-namespace {
-void setServiceLogs(bool on) {
-    engine::AudioEngine::instance().keepCommandLog(on);
-    MobClickCpp::keepRecords(on);
-    engine::keepShownMessageBoxes(on);
-}
-
-// Everything a test may have left in the engine's shared services.
-void resetEngine() {
-    Director::instance().reset();
-    engine::HttpClient::destroyInstance();
-    engine::SpriteFrameCache::instance().reset();
-    engine::TextureCache::instance().reset();
-    engine::AudioEngine::instance().reset();
-    engine::pinClock(std::nullopt);
-    engine::setMonotonicClock({});
-    setServiceLogs(false);
-}
-}  // namespace
-
-void keepServiceLogs() {
-    setServiceLogs(true);
 }
 
 void EngineTest::SetUp() {

@@ -11,6 +11,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/scene/Node.h"
+#include "support/ProcessState.h"
 
 namespace testing_support {
 
@@ -42,12 +43,7 @@ void backKey();
 /// Depth-first search for the first node with the tag below `root` (root excluded).
 engine::Node* findByTag(engine::Node* root, int tag);
 
-/// Keeps the audio command log, the analytics records and the message-box records, which the
-/// engine keeps only when a test asks; EngineTest turns them off again.
-void keepServiceLogs();
-
-/// Resets the director and its dispatchers before and after each test, unpins the clock and turns
-/// the service logs off.
+/// Resets every engine singleton (resetEngine) before and after each test.
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override;

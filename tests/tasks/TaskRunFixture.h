@@ -6,24 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Director.h"
-#include "engine/resources/FileUtils.h"
 #include "run/CountersFixture.h"
 
 namespace tasks_testing {
 
-class TaskRunTest : public counters_testing::CountersTest {
+class TaskRunTest : public counters_testing::PackagedCountersTest {
 protected:
-    void SetUp() override {
-        CountersTest::SetUp();
-        engine::FileUtils::instance().setPackageRoot(DOVRAKEL_PACKAGE_DIR);
-    }
-    void TearDown() override {
-        engine::Director::instance().reset();
-        engine::FileUtils::instance().reset();
-        CountersTest::TearDown();
-    }
-
     /// Every task of the list completed but the first entries, which become open tasks of these
     /// types, in both files.
     void openOnly(const std::vector<int>& types) {

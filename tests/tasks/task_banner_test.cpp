@@ -4,28 +4,15 @@
 
 #include <cmath>
 
-#include "engine/core/Director.h"
-#include "engine/resources/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "shell/TaskCompleLevel.h"
-#include "support/Headless.h"
+#include "support/GameTest.h"
 
 namespace {
 
 using testing_support::stepFrames;
 
-class TaskBannerTest : public testing_support::EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        engine::FileUtils::instance().setPackageRoot(DOVRAKEL_PACKAGE_DIR);
-    }
-    void TearDown() override {
-        engine::Director::instance().reset();
-        engine::FileUtils::instance().reset();
-        EngineTest::TearDown();
-    }
-};
+using TaskBannerTest = testing_support::PackagedGameTest;
 
 TEST_F(TaskBannerTest, SlidesIntoViewAndBackOutThenRemovesItself) {
     engine::Scene* scene = engine::Scene::create();

@@ -160,10 +160,6 @@ protected:
         run_testing::loadRunSheets();
         engine::pinClock(1700000000);
     }
-    void TearDown() override {
-        engine::pinClock(std::nullopt);
-        CurrentTasksTest::TearDown();
-    }
 };
 
 TEST_F(ReviveTaskTest, TheReviveTaskCompletesOnTheFirstLiveFrameAfterTheRevive) {

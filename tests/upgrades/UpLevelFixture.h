@@ -7,9 +7,7 @@
 
 #include <string>
 
-#include "engine/core/Director.h"
 #include "engine/platform/MessageBox.h"
-#include "engine/resources/FileUtils.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/MenuItem.h"
@@ -31,18 +29,11 @@ inline std::string elementOfRow(int row) {
     return row <= 5 ? getWhichShip(row) : attributeName(row);
 }
 
-class UpLevelTest : public counters_testing::CountersTest {
+class UpLevelTest : public counters_testing::PackagedCountersTest {
 protected:
     void SetUp() override {
-        CountersTest::SetUp();
-        engine::FileUtils::instance().setPackageRoot(DOVRAKEL_PACKAGE_DIR);
+        PackagedCountersTest::SetUp();
         testing_support::keepServiceLogs();
-        UpLevel::lastTouchedRow = 0;
-    }
-    void TearDown() override {
-        engine::Director::instance().reset();
-        UpLevel::lastTouchedRow = 0;
-        CountersTest::TearDown();
     }
 
     /// Builds the screen from the files and runs it.

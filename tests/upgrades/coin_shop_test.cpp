@@ -11,7 +11,6 @@
 
 #include "engine/core/Director.h"
 #include "engine/platform/AudioEngine.h"
-#include "engine/resources/FileUtils.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Menu.h"
@@ -21,7 +20,7 @@
 #include "shell/MainScene.h"
 #include "shell/SaveStore.h"
 #include "shell/TaskCompleLevel.h"
-#include "support/Headless.h"
+#include "support/GameTest.h"
 #include "support/Screenshot.h"
 #include "support/TempDir.h"
 #include "upgrades/CoinShops.h"
@@ -37,14 +36,11 @@ constexpr float kBackX = W / 96 + 75, kBackY = 0.98f * H - 40;
 constexpr float kMoreX = 0.875f * W + 75, kMoreY = 0.9806f * H - 40;
 constexpr int kStoredCoins = 1234, kStoredSmks = 56;
 
-class CoinShopTest : public testing_support::EngineTest {
+class CoinShopTest : public testing_support::PackagedGameTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        PackagedGameTest::SetUp();
         testing_support::keepServiceLogs();
-        resetGlobals();
-        resetJavaBridge();
-        engine::FileUtils::instance().setPackageRoot(DOVRAKEL_PACKAGE_DIR);
         XMLRources = data.path();
         for (const char* name : {kSaveFileName, kPermanentFileName})
             testing_support::writeFile(
@@ -60,10 +56,7 @@ protected:
     void TearDown() override {
         engine::Director::instance().reset();
         app.reset();
-        resetGlobals();
-        resetJavaBridge();
-        engine::FileUtils::instance().reset();
-        EngineTest::TearDown();
+        PackagedGameTest::TearDown();
     }
 
     void storeBalances(int coins, int smks) {

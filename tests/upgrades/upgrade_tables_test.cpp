@@ -4,13 +4,12 @@
 
 #include <string>
 
-#include "engine/resources/FileUtils.h"
 #include "engine/resources/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "shell/SaveStore.h"
 #include "shell/ShipNames.h"
-#include "support/Headless.h"
+#include "support/GameTest.h"
 #include "upgrades/UpLevelWidgets.h"
 #include "upgrades/UpgradeTables.h"
 
@@ -98,17 +97,12 @@ TEST(UpgradeTables, CardPictures) {
     for (const Case& c : cases) EXPECT_EQ(getString(c.index, c.look, c.isNew), c.picture);
 }
 
-class WidgetTest : public testing_support::EngineTest {
+class WidgetTest : public testing_support::PackagedGameTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        engine::FileUtils::instance().setPackageRoot(DOVRAKEL_PACKAGE_DIR);
+        PackagedGameTest::SetUp();
         scene = engine::Scene::create();
         testing_support::runScene(scene);
-    }
-    void TearDown() override {
-        engine::FileUtils::instance().reset();
-        EngineTest::TearDown();
     }
     engine::Scene* scene = nullptr;
 };

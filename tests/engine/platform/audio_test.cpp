@@ -12,6 +12,7 @@
 
 #include "engine/platform/AudioEngine.h"
 #include "platform/sdl/SdlAudioBackend.h"
+#include "support/Headless.h"
 
 namespace {
 
@@ -53,15 +54,11 @@ private:
     std::shared_ptr<std::vector<std::string>> log_;
 };
 
-class AudioEngineTest : public ::testing::Test {
+class AudioEngineTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
-        AudioEngine::instance().reset();
+        EngineTest::SetUp();
         AudioEngine::instance().keepCommandLog(true);
-    }
-    void TearDown() override {
-        AudioEngine::instance().reset();
-        AudioEngine::instance().keepCommandLog(false);
     }
 
     /// Attaches a fake device and returns it; its log is `device`.

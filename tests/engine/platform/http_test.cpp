@@ -32,17 +32,8 @@ struct Received {
     unsigned frame = 0;
 };
 
-class HttpClientTest : public ::testing::Test {
+class HttpClientTest : public testing_support::EngineTest {
 protected:
-    void SetUp() override {
-        Director::instance().reset();
-        HttpClient::destroyInstance();
-    }
-    void TearDown() override {
-        HttpClient::destroyInstance();
-        Director::instance().reset();
-    }
-
     /// Sends a GET through the client; the response lands in `received`.
     HttpRequest* get(HttpClient& client, const std::string& url, const std::string& tag = "") {
         auto* request = new HttpRequest();

@@ -10,23 +10,19 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/platform/MobClickCpp.h"
+#include "support/Headless.h"
 
 namespace {
 
 using engine::Director;
 using engine::ShownMessageBox;
+using testing_support::EngineTest;
 
-class MessageBoxTest : public ::testing::Test {
+class MessageBoxTest : public EngineTest {
 protected:
     void SetUp() override {
-        Director::instance().reset();
+        EngineTest::SetUp();
         engine::keepShownMessageBoxes(true);
-        engine::clearShownMessageBoxes();
-    }
-    void TearDown() override {
-        engine::setMessageBoxHook(nullptr);
-        engine::keepShownMessageBoxes(false);
-        Director::instance().reset();
     }
 };
 
@@ -66,19 +62,20 @@ TEST_F(MessageBoxTest, HookRunsOnTheRenderThreadAlsoForAHostThreadsBox) {
     EXPECT_EQ(onRenderThread, (std::vector<bool>{true, true}));
 }
 
-TEST(DeviceTest, LanguageIsWhatTheHostSet) {
-    const engine::LanguageType before = engine::Device::currentLanguage();
+using DeviceTest = EngineTest;
+
+TEST_F(DeviceTest, LanguageIsWhatTheHostSet) {
     for (auto language :
          {engine::LanguageType::Chinese, engine::LanguageType::Other, engine::LanguageType::Chinese}) {
         engine::Device::setLanguage(language);
         EXPECT_EQ(engine::Device::currentLanguage(), language);
     }
-    engine::Device::setLanguage(before);
 }
 
-TEST(MobClickCppTest, CallsAreRecordedAndTheKeyNeverAppearsInClear) {
+using MobClickCppTest = EngineTest;
+
+TEST_F(MobClickCppTest, CallsAreRecordedAndTheKeyNeverAppearsInClear) {
     MobClickCpp::keepRecords(true);
-    MobClickCpp::reset();
     const char* key = "5f3a9c0e8b7d6a5f4e3d2c1b";
     ::testing::internal::CaptureStdout();
     MobClickCpp::startWithAppkey(key, nullptr);
@@ -97,7 +94,6 @@ TEST(MobClickCppTest, CallsAreRecordedAndTheKeyNeverAppearsInClear) {
 
     MobClickCpp::reset();
     EXPECT_TRUE(MobClickCpp::calls().empty());
-    MobClickCpp::keepRecords(false);
 }
 
 // The shipped library runs for hours: what the services record for tests must not pile up unless

@@ -31,14 +31,9 @@ class LabelTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        FileUtils::instance().reset();
         if (!std::filesystem::exists(FileUtils::kDefaultFallbackFont))
             GTEST_SKIP() << "the system CJK font is not installed";
         Director::instance().setRenderer(&renderer);
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        FileUtils::instance().reset();
     }
 
     /// Draws the label alone, centred on the screen.

@@ -28,6 +28,8 @@ void setMonotonicClock(std::function<double()> clock);
 float engineRandom01();
 /// A float in [-1, 1).
 float engineRandomMinus1To1();
+/// The seed the engine's generator starts from.
+inline constexpr std::uint32_t kEngineRandomSeed = 0x5eed;
 void seedEngineRandom(std::uint32_t seed);
 
 }  // namespace engine
