@@ -167,7 +167,8 @@ void OnceAginLayer::addTaskLines() {
     // but every row keeps its marker.
     std::string lines[3];
     std::size_t current = 0;
-    for (const Element* task : openTasks(saveRoot)) lines[current++] = taskLine(saveRoot, task, description);
+    for (const Element* task : openTasks(saveRoot))
+        if (current < std::size(lines)) lines[current++] = taskLine(saveRoot, task, description);
     for (std::size_t k = 0; k < 3; ++k) {
         addPicture(this, kOpenTaskMarker, {0, 1}, {kTaskMarkerX * w, kTaskRows[k].markerY * h}, 1);
         addLabel(this, lines[k], 28, {0, 1}, {kTaskLineX * w, kTaskRows[k].lineY * h}, 1);

@@ -71,7 +71,7 @@ public:
     int tasksDoneAtStart = 0;                       ///< TotalDianshu as loaded at the run's start
     std::vector<int> taskIds;                       ///< the current tasks' types, slot order
     savestore::Element* saveRoot = nullptr;         ///< the save document's root, from initDialog
-    /// Copies of the run's members, taken by initDialog; a paid revive writes them back raised.
+    /// Copies of the run's members, taken by initDialog; a paid revive takes the raised revive counts back.
     int ownedSMKS = 0, spentSMKS = 0, runRevives = 0, totalRevives = 0;
     int reviveCost = 0;                                  ///< the SMKS this revive costs
     int countdown = 0;                                   ///< frames of the strip still to show: 2, 1, 0

@@ -236,6 +236,7 @@ void CConvertTask::readTasksAfterRun() {
     const char* description = application->languageFlag == 1 ? "taskStringY" : "taskString";
     int r = 0;
     for (Element* task : openTasks(saveRoot)) {
+        if (r == kRows) break;
         newTaskElements_[r] = task;
         newTaskIds[r] = leadingInt(savestore::attributeText(task, "id"));
         newRowTexts[r] = taskLine(saveRoot, task, description);
