@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 
 #include "platform/gles/EglOffscreen.h"
+#include "support/JniStringEnv.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -34,26 +36,7 @@ constexpr float kOkX = 448, kOkY = kHeight - 300;
 // Far beyond what the loading screen takes at a phone's pace; reaching it means the menu never came.
 constexpr auto kMenuWait = std::chrono::seconds(60);
 
-/// What a Java string is to the library's natives here: a std::string of the test's.
-class StringEnv {
-public:
-    StringEnv() {
-        functions_.GetStringUTFChars = [](JNIEnv*, jstring text, jboolean* isCopy) -> const char* {
-            if (isCopy) *isCopy = JNI_FALSE;
-            return reinterpret_cast<const std::string*>(text)->c_str();
-        };
-        functions_.ReleaseStringUTFChars = [](JNIEnv*, jstring, const char*) {};
-        env_.functions = &functions_;
-    }
-    JNIEnv* env() { return &env_; }
-    static jstring string(const std::string& text) {
-        return reinterpret_cast<jstring>(const_cast<std::string*>(&text));
-    }
-
-private:
-    JNINativeInterface_ functions_{};
-    JNIEnv env_{};
-};
+using StringEnv = testing_support::JniStringEnv;
 
 struct GlObjects {
     int textures = 0, buffers = 0, programs = 0;
