@@ -49,6 +49,12 @@ void Director::end() {
     endPending_ = true;
 }
 
+bool Director::completeEnd() {
+    RenderQueue::GameStateLock gameState = queue_.gameStateLock();
+    if (endPending_) purge();
+    return ended_;
+}
+
 void Director::applySceneChange() {
     if (!next_) return;
     Scene* incoming = next_;

@@ -33,10 +33,13 @@ void HostLifecycle::frame(float dt) {
     bool ended = false;
     {
         RenderQueue::GameStateLock gameState = director.renderQueue().gameStateLock();
-        if (director.isAnimating())
-            director.mainLoop(dt);
-        else
-            director.renderQueue().drain();
+        // A confirmed quit ends here, whether or not the game animates.
+        if (!director.completeEnd()) {
+            if (director.isAnimating())
+                director.mainLoop(dt);
+            else
+                director.renderQueue().drain();
+        }
         ended = director.hasEnded();
     }
     noticeQuit(ended);
@@ -48,7 +51,9 @@ bool HostLifecycle::render() {
     bool ended = false;
     {
         RenderQueue::GameStateLock gameState = director.renderQueue().gameStateLock();
-        if (!director.isAnimating()) {
+        // A confirmed quit ends here, whether or not the game animates or has a frame due.
+        if (director.completeEnd()) {
+        } else if (!director.isAnimating()) {
             // Back from a stop, the game goes on from where it was, not by the time it was away.
             pacer_.reset();
             director.renderQueue().drain();
@@ -102,6 +107,10 @@ void HostLifecycle::report(bool background) {
 void HostLifecycle::apply(bool background) {
     // A phone never reports the same change twice in a row; a desktop window may.
     if (!app_ || background == background_) return;
+    // Once the player confirmed the quit the game is over: the end comes now (a phone's GL thread
+    // may draw no further frame), and neither handler runs after it (the audio engine is shut
+    // down). The quit handler runs at the next render call.
+    if (Director::instance().completeEnd()) return;
     background_ = background;
     // The time away is not owed to the game: the first refresh after the return steps one frame.
     pacer_.reset();

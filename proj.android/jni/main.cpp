@@ -67,9 +67,10 @@ JNIEXPORT void JNICALL Java_com_varnesk_dovrakel_GameRenderer_nativeSetPackagePa
     env->ReleaseStringUTFChars(path, chars);
 }
 
-/// The surface was created, with the GL context current on this thread: the first time the game
-/// starts and draws into it; after a lost GL context the surface comes back with a new context,
-/// maybe with another size.
+/// The surface was created or changed, with the GL context current on this thread: the first
+/// time the game starts and draws into it; later calls bring a new size (split screen, a fold,
+/// the surface first made portrait) in the same context, or a new context after the old one was
+/// lost. Either way the size becomes the view's frame and the renderer's viewport.
 JNIEXPORT void JNICALL Java_com_varnesk_dovrakel_GameRenderer_nativeInit(JNIEnv*, jobject, jint width,
                                                                          jint height) {
     const bool first = !gApp;
@@ -86,12 +87,13 @@ JNIEXPORT void JNICALL Java_com_varnesk_dovrakel_GameRenderer_nativeInit(JNIEnv*
         engine::Director& d = director();
         d.view().setFrameSize(static_cast<float>(width), static_cast<float>(height));
         if (first) return;
-        // The GL context was re-created: the renderer uploads every texture again from the pixels
+        // In the context the renderer's objects live in, only the size is new: nothing is freed or
+        // uploaded again. In a new one the renderer uploads every texture again from the pixels
         // it keeps, before anything can free a texture's name of the dead context in the new one;
         // then the game hears that the renderer is in front again. No second application, no
         // second start.
-        gRenderer->contextRecreated(width, height);
-        d.notificationCenter().post("event_come_to_foreground");
+        if (gRenderer->attachToCurrentContext(width, height))
+            d.notificationCenter().post("event_come_to_foreground");
     });
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "support/JniStringEnv.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -17,27 +18,7 @@ namespace {
 constexpr const char* kPrefix = "Java_com_varnesk_dovrakel_GameRenderer_";
 constexpr const char* kAnalyticsStart = "[analytics] startWithAppkey";
 
-/// Just enough of a JNI environment for a native that reads string arguments: a Java string is
-/// a std::string of the test's, which must outlive the call.
-class StringEnv {
-public:
-    StringEnv() {
-        functions_.GetStringUTFChars = [](JNIEnv*, jstring text, jboolean* isCopy) -> const char* {
-            if (isCopy) *isCopy = JNI_FALSE;
-            return reinterpret_cast<const std::string*>(text)->c_str();
-        };
-        functions_.ReleaseStringUTFChars = [](JNIEnv*, jstring, const char*) {};
-        env_.functions = &functions_;
-    }
-    JNIEnv* env() { return &env_; }
-    static jstring string(const std::string& text) {
-        return reinterpret_cast<jstring>(const_cast<std::string*>(&text));
-    }
-
-private:
-    JNINativeInterface_ functions_{};
-    JNIEnv env_{};
-};
+using StringEnv = testing_support::JniStringEnv;
 
 class AndroidLibrary : public testing::Test {
 protected:

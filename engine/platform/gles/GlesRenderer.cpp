@@ -1,5 +1,6 @@
 #include "platform/gles/GlesRenderer.h"
 
+#include <EGL/egl.h>
 #include <GLES2/gl2.h>
 
 #include <algorithm>
@@ -118,6 +119,7 @@ GlesRenderer::~GlesRenderer() {
         const_cast<Texture2D*>(texture)->setBackendHandle(nullptr, nullptr);
         uploads_.erase(texture);  // the hook has normally done it already
     }
+    deleteOrphans();
     if (white_) glDeleteTextures(1, &white_);
     if (buffer_) glDeleteBuffers(1, &buffer_);
     if (program_) glDeleteProgram(program_);
@@ -150,6 +152,7 @@ bool GlesRenderer::makeObjects() {
         return false;
     }
     program_ = program;
+    context_ = eglGetCurrentContext();
     glUseProgram(program_);
     glUniform1i(glGetUniformLocation(program_, "u_texture"), 0);
     glGenBuffers(1, &buffer_);
@@ -158,11 +161,34 @@ bool GlesRenderer::makeObjects() {
     return true;
 }
 
+bool GlesRenderer::ownsCurrentContext() const {
+    // A context made after the old one died may come at the old one's address: its program must
+    // still be there too.
+    return isReady() && eglGetCurrentContext() == context_ && glIsProgram(program_) == GL_TRUE &&
+           glIsTexture(white_) == GL_TRUE;
+}
+
+bool GlesRenderer::attachToCurrentContext(int outputWidth, int outputHeight) {
+    if (ownsCurrentContext()) {
+        setOutputSize(outputWidth, outputHeight);
+        return false;
+    }
+    contextRecreated(outputWidth, outputHeight);
+    return true;
+}
+
+void GlesRenderer::deleteOrphans() {
+    if (orphans_.empty() || eglGetCurrentContext() != context_) return;
+    glDeleteTextures(static_cast<GLsizei>(orphans_.size()), orphans_.data());
+    orphans_.clear();
+}
+
 void GlesRenderer::beginFrame() {
     drawCalls_ = 0;
     batch_.clear();
     clips_.clear();
     if (!isReady()) return;
+    deleteOrphans();
     // The state every draw relies on, set again each frame in case someone else drew in between.
     glUseProgram(program_);
     glBindBuffer(GL_ARRAY_BUFFER, buffer_);
@@ -281,7 +307,10 @@ const GlesRenderer::Upload* GlesRenderer::upload(const Texture2D* texture) {
             auto it = uploads_.find(texture);
             if (it != uploads_.end() && it->second.name == name) uploads_.erase(it);
             if (!batch_.empty() && batchTexture_ == name) flush();  // draws gathered with it still show it
-            glDeleteTextures(1, &name);
+            if (eglGetCurrentContext() == context_)
+                glDeleteTextures(1, &name);
+            else
+                orphans_.push_back(name);  // not this thread's to delete in
         });
     return &(uploads_[texture] = copy);
 }
@@ -291,6 +320,8 @@ void GlesRenderer::contextRecreated(int outputWidth, int outputHeight) {
     // the same numbers may already mean other objects in the new one.
     ++generation_;
     program_ = buffer_ = white_ = 0;
+    context_ = nullptr;
+    orphans_.clear();
     batch_.clear();
     clips_.clear();
     setOutputSize(outputWidth, outputHeight);

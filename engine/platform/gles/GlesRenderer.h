@@ -1,7 +1,8 @@
 // The OpenGL ES 2.0 drawing backend. Consecutive draws of one texture and blend mode are merged into
 // one GL draw call, so a batch node, or sprites of one sheet that follow each other anywhere in the
-// tree, cost one call. It draws into whatever context is current on the calling thread (the host's
-// GL thread, a test's EGL pbuffer) and owns only GL objects, never the context.
+// tree, cost one call. It draws into the context current on the calling thread when it is made (the
+// host's GL thread, a test's EGL pbuffer), remembers which one that is, and owns only GL objects in
+// it, never the context.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +52,14 @@ public:
     /// new one).
     void contextRecreated(int outputWidth, int outputHeight);
 
+    /// The host's surface is current on this thread, outputWidth x outputHeight pixels (made anew,
+    /// or changed size). In the live context the renderer's objects belong to, it only takes the
+    /// size: nothing is released or uploaded. In any other (the old one was lost) it makes them
+    /// again as contextRecreated does. True when it made them again.
+    bool attachToCurrentContext(int outputWidth, int outputHeight);
+    /// Whether the context current on this thread is the live one the renderer's objects belong to.
+    bool ownsCurrentContext() const;
+
     /// GL draw calls made since the frame began.
     unsigned drawCalls() const { return drawCalls_; }
     /// GL copies currently held, one per texture drawn since it was last changed.
@@ -67,8 +76,11 @@ private:
         unsigned generation = 0;  // the context it was made in
     };
 
-    /// Builds the program, the vertex buffer and the white texture in the current context.
+    /// Builds the program, the vertex buffer and the white texture in the current context, and
+    /// remembers the context.
     bool makeObjects();
+    /// Frees the texture copies whose textures let go of them while the context was not current.
+    void deleteOrphans();
     /// Draws what is gathered in one call.
     void flush();
     void applyClip();
@@ -89,6 +101,10 @@ private:
     int uvAttribute_ = -1;
     int colorAttribute_ = -1;
     unsigned generation_ = 0;
+    void* context_ = nullptr;  // the EGL context of the objects; null also where GL is not EGL's
+    // Copies a texture let go of on a thread without the context (a host thread ending the game):
+    // deleted at the next frame in the context, forgotten with it.
+    std::vector<unsigned> orphans_;
 
     std::unordered_map<const Texture2D*, Upload> uploads_;
     std::vector<Vertex> batch_;  // gathered for one draw call

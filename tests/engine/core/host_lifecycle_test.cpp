@@ -6,11 +6,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/core/Application.h"
+#include "engine/core/Clock.h"
 #include "engine/core/HostLifecycle.h"
 #include "engine/scene/Scene.h"
 #include "support/Headless.h"
@@ -148,6 +150,59 @@ TEST_F(Lifecycle, TheQuitHandlerRunsOnceAfterTheFrameInWhichTheGameEnded) {
     lifecycle.frame(testing_support::kFrame);
     EXPECT_EQ(quits, 1);
 }
+
+struct QuitCase {
+    const char* name;
+    bool stoppedBefore;   // the game had stopped its animation before the OK reached it
+    bool pauseAfterOk;    // the player presses Home in the frame after the OK
+    bool endsAtThePause;  // the report, not a render call, carries the end out
+};
+void PrintTo(const QuitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ConfirmedQuit : public Lifecycle, public testing::WithParamInterface<QuitCase> {};
+
+// The quit dialog's OK ends the director, which a phone's next frame carries out; but a pause may
+// come first, a frame may not be due, or the game may already have stopped. The end comes at the
+// next render call or pause all the same, and the app hears of no background or foreground after
+// it (its audio engine is shut down by then).
+TEST_P(ConfirmedQuit, EndsAtTheNextRenderOrPauseAndNoHandlerRunsAfterIt) {
+    const QuitCase& c = GetParam();
+    engine::setMonotonicClock([] { return 100.0; });  // after the first call no game frame is due
+    Director& d = Director::instance();
+    ASSERT_TRUE(lifecycle.start(app));
+    d.runWithScene(engine::Scene::create());
+    lifecycle.render();
+    ASSERT_NE(d.runningScene(), nullptr);
+    if (c.stoppedBefore) d.stopAnimation();
+    // The OK's tap, handed over from the UI thread and dispatched by the next render call.
+    fromAnotherThread([&] { lifecycle.post([&d] { d.end(); }); });
+    lifecycle.render();
+    ASSERT_FALSE(d.hasEnded());
+
+    if (c.pauseAfterOk) fromAnotherThread([&] { lifecycle.enterBackground(); });
+    EXPECT_EQ(d.hasEnded(), c.endsAtThePause);
+    EXPECT_EQ(d.runningScene() == nullptr, c.endsAtThePause);
+    EXPECT_EQ(quits, 0) << "the quit handler runs on the render thread";
+    lifecycle.render();
+    EXPECT_TRUE(d.hasEnded());
+    EXPECT_EQ(d.runningScene(), nullptr);
+    EXPECT_EQ(quits, 1);
+
+    fromAnotherThread([&] { lifecycle.enterForeground(); });
+    fromAnotherThread([&] { lifecycle.enterBackground(); });
+    lifecycle.render();
+    EXPECT_EQ(app.heard, Lines{"launch"});
+    EXPECT_EQ(quits, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lifecycle, ConfirmedQuit,
+                         testing::Values(QuitCase{"PauseInTheFrameAfterOk", false, true, true},
+                                         QuitCase{"NoPauseAndNoFrameDue", false, false, false},
+                                         QuitCase{"StoppedBeforeTheOkWasDispatched", true, false, false},
+                                         QuitCase{"StoppedThenPaused", true, true, true}),
+                         [](const testing::TestParamInfo<QuitCase>& info) { return info.param.name; });
 
 TEST_F(Lifecycle, WhileTheGameStoppedItsAnimationFramesOnlyRunWhatWasHandedOver) {
     ASSERT_TRUE(lifecycle.start(app));

@@ -1,8 +1,10 @@
 // The GLES renderer on its own: which draws merge into one GL call, where pixels land, the lifetime
-// of the textures' GL copies, and a context made again.
+// of the textures' GL copies, a surface that changes size in its context, and a context made again.
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
@@ -206,8 +208,10 @@ TEST_F(GlesRendererTest, TexturesUploadOnFirstDrawAndTheirCopiesFollowThem) {
     EXPECT_EQ(gles->uploadedTextureCount(), 0u);
 }
 
-TEST_F(GlesRendererTest, ALostContextIsMadeAgainFromTheTexturesPixels) {
-    Texture2D* picture = paintTexture(32, 32, [](int x, int y) {
+/// Three sprites of three pictures, the first a gradient, as the running scene; `picture` is the
+/// gradient's texture.
+Scene* threePictures(Texture2D*& picture) {
+    picture = paintTexture(32, 32, [](int x, int y) {
         return Color4B{static_cast<uint8_t>(x * 8), static_cast<uint8_t>(y * 8), 128, 255};
     });
     Texture2D* other = plain(kBlue, 32);
@@ -225,14 +229,74 @@ TEST_F(GlesRendererTest, ALostContextIsMadeAgainFromTheTexturesPixels) {
     scene->addChild(c);
     Director::instance().runWithScene(scene);
     testing_support::stepFrames(1);
+    return scene;
+}
+
+/// GL textures alive in the current context, by name.
+int liveGlTextures() {
+    int count = 0;
+    for (GLuint name = 1; name < 4096; ++name) count += glIsTexture(name) == GL_TRUE ? 1 : 0;
+    return count;
+}
+
+// A host reports a surface that changed size (split screen, a fold, a portrait start) in the same
+// context: the renderer frees nothing, uploads nothing, and draws over the new size.
+TEST_F(GlesRendererTest, ASurfaceChangedInItsOwnContextKeepsEveryObjectAndTakesTheNewSize) {
+    Texture2D* picture = nullptr;
+    Scene* scene = threePictures(picture);
     Frame before = drawGles(scene);
+    const void* handle = picture->backendHandle();
+    const int textures = liveGlTextures();
+    ASSERT_EQ(textures, 4) << "three pictures and the white one";
+    ASSERT_TRUE(gles->ownsCurrentContext());
+
+    EXPECT_FALSE(gles->attachToCurrentContext(640, 360)) << "nothing made again";
+    Frame half = drawGles(scene);
+    ASSERT_EQ(half.width, 640);
+    EXPECT_EQ(half.at(300, 260), kBlue) << "design point 600,200 on a 640 x 360 surface";
+    EXPECT_EQ(half.at(400, 260), kRed);
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(gles->attachToCurrentContext(1280, 720));
+    EXPECT_EQ(liveGlTextures(), textures);
+    EXPECT_EQ(gles->uploadedTextureCount(), 3u);
+    EXPECT_EQ(picture->backendHandle(), handle) << "the same GL copy";
+    Frame after = drawGles(scene);
+    EXPECT_TRUE(after.rgba == before.rgba) << "the frame differs back at the first size";
+}
+
+// A texture can let go of its copy on a thread that has no GL context (a host thread that ends the
+// game under the game-state lock): the name is deleted in the renderer's context at its next frame.
+TEST_F(GlesRendererTest, ACopyLetGoOfOnAThreadWithoutTheContextIsDeletedAtTheNextFrame) {
+    Texture2D* red = plain(kRed);
+    red->retain();
+    gles->beginFrame();
+    gles->drawTriangles(red, quad(Rect(100, 100, 20, 20), kWhite));
+    gles->endFrame();
+    const auto name = static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(red->backendHandle()));
+    ASSERT_EQ(glIsTexture(name), GL_TRUE);
+    Director::instance().reset();  // drains the autorelease reference
+    std::thread([red] { red->release(); }).join();
+    EXPECT_EQ(gles->uploadedTextureCount(), 0u);
+    gles->beginFrame();
+    gles->endFrame();
+    EXPECT_EQ(glIsTexture(name), GL_FALSE);
+}
+
+TEST_F(GlesRendererTest, ALostContextIsMadeAgainFromTheTexturesPixels) {
+    Texture2D* picture = nullptr;
+    Scene* scene = threePictures(picture);
+    Frame before = drawGles(scene);
+    const int textures = liveGlTextures();
 
     // The host's surface goes away with every GL object in it, and a new context comes.
+    // It may well come at the old one's address; the renderer tells them apart all the same.
     context.reset();
     context = std::make_unique<EglOffscreen>();
     ASSERT_TRUE(context->isReady());
-    gles->contextRecreated(1280, 720);
+    EXPECT_FALSE(gles->ownsCurrentContext());
+    EXPECT_TRUE(gles->attachToCurrentContext(1280, 720));
     EXPECT_EQ(gles->uploadedTextureCount(), 3u) << "uploaded again at once";
+    EXPECT_EQ(liveGlTextures(), textures);
+    EXPECT_TRUE(gles->ownsCurrentContext());
     Frame after = drawGles(scene);
     EXPECT_TRUE(after.rgba == before.rgba) << "the frame differs after the context is made again";
 

@@ -49,6 +49,9 @@ public:
     /// Ends the director at the next frame: the scene exits and the host's loop returns.
     void end();
     bool hasEnded() const { return ended_; }
+    /// Carries out a pending end() at once, as the next frame would, for a host whose frames
+    /// stopped or are not due. True when the director has ended.
+    bool completeEnd();
 
     /// One frame of dt seconds; `draw` false steps it without drawing (a frame that a paced host
     /// catches up on, drawn by the frame after it).

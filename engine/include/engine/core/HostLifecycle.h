@@ -6,7 +6,9 @@
 //   background  the app's applicationDidEnterBackground has run when the report returns
 //   foreground  the app's applicationWillEnterForeground has run when the report returns
 //   quit        the director ended (the quit dialog's OK): after that frame the quit handler runs
-//               once; the desktop stops its loop, the phone ends its process
+//               once; the desktop stops its loop, the phone ends its process. A pending end is
+//               carried out at the next frame, render call or report, whether or not the game
+//               animates; no background or foreground handler runs after it.
 //
 // Threads. Game state belongs to the render thread and is only touched under the render queue's
 // game-state lock (see RenderQueue), which the render thread holds through each frame.
@@ -48,7 +50,8 @@ public:
     using QuitHandler = std::function<void()>;
 
     /// `onQuit` runs on the render thread, outside the game-state lock, after the frame in which
-    /// the director ended; it may end the process.
+    /// the director ended (the next frame or render call, when a report carried the end out); it
+    /// may end the process.
     explicit HostLifecycle(QuitHandler onQuit = {});
     HostLifecycle(const HostLifecycle&) = delete;
     HostLifecycle& operator=(const HostLifecycle&) = delete;
@@ -59,17 +62,19 @@ public:
     bool hasStarted() const { return started_.load(); }
 
     /// One frame of dt seconds: the director steps it, or, while the game stopped its animation,
-    /// only the hand-over queue runs (the reports and input meant for it among it).
+    /// only the hand-over queue runs (the reports and input meant for it among it). A pending
+    /// end is carried out instead.
     void frame(float dt);
     /// One call of the host's renderer: steps the frames of the director's animation interval that
     /// are due by monotonicSeconds(), at most FramePacer::kMaxFramesPerCall, and draws once. While
-    /// the game stopped its animation only the hand-over queue runs and nothing draws. True when it
-    /// drew.
+    /// the game stopped its animation only the hand-over queue runs and nothing draws. A pending
+    /// end is carried out instead. True when it drew.
     bool render();
     /// True once the director ended and the quit handler ran.
     bool hasQuit() const { return quit_; }
 
-    /// Any thread. A repeated report of the state the app is in is ignored.
+    /// Any thread. A repeated report of the state the app is in is ignored. A report carries out
+    /// a pending end instead of reaching the app, and one after the end is ignored.
     void enterBackground();
     void enterForeground();
     /// The last state the app was told about (render thread, or under the game-state lock).
