@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/core/Clock.h"
 #include "engine/core/Director.h"
 #include "engine/resources/FileUtils.h"
@@ -12,6 +14,7 @@
 #include "run/GameMain.h"
 #include "shell/AppDelegate.h"
 #include "shell/Globals.h"
+#include "shell/SaveStore.h"
 #include "shell/VisibleRect.h"
 #include "support/GameTest.h"
 #include "support/Headless.h"
@@ -31,6 +34,20 @@ inline void loadRunSheets() {
         ASSERT_TRUE(frames.addSpriteFramesWithFile(plist)) << plist;
         *handle = &frames;
     }
+}
+
+/// Selects the submarine in a copy of the packaged save and lets the run choose from it, as its
+/// build does; the charge bar shows its charging look.
+inline void selectShip(GameMain* run, int ship) {
+    savestore::Document doc;
+    ASSERT_TRUE(
+        savestore::loadDocument(doc, std::string(DOVRAKEL_SOURCE_DIR) + "/Resources/comvarneskdovrakel.xml"));
+    const char* names[] = {"PTLevel", "FYLevel", "HJLevel", "CLLevel", "FHLevel", "SZLevel"};
+    for (int i = 0; i < 6; ++i)
+        savestore::setAttributeText(savestore::child(doc.RootElement(), names[i]), "isSelected",
+                                    i == ship ? "true" : "false");
+    run->chooseShip(doc.RootElement());
+    run->addJNLQSprite2(run->chargeBarPos);
 }
 
 class RunSceneTest : public testing_support::PackagedGameTest {
