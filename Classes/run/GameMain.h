@@ -259,6 +259,7 @@ public:
     using RunSeam::boostOn;
     using RunSeam::crashed;
     using RunSeam::magnetOn;
+    using RunSeam::reviving;
     using RunSeam::shieldOn;
     bool fingerDown = false;  ///< a claimed touch is down
 

@@ -11,7 +11,9 @@
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Menu.h"
 #include "run/GameMain.h"
+#include "run/ReviveLayer.h"
 #include "shell/AppDelegate.h"
 #include "shell/Globals.h"
 #include "shell/SaveStore.h"
@@ -48,6 +50,19 @@ inline void selectShip(GameMain* run, int ship) {
                                     i == ship ? "true" : "false");
     run->chooseShip(doc.RootElement());
     run->addJNLQSprite2(run->chargeBarPos);
+}
+
+/// The revive offer's two buttons, in the order of its menu.
+enum class OfferButton { Revive, Skip };
+
+/// Taps the button of the revive offer over the run, as a player does.
+inline void tapOffer(GameMain* run, OfferButton button) {
+    auto* dialog = dynamic_cast<ReviveLayer*>(run->childByTag(kTagReviveLayer));
+    ASSERT_NE(dialog, nullptr);
+    engine::Node* item = dialog->menu->children().at(static_cast<std::size_t>(button));
+    const engine::Size size = item->contentSize();
+    const engine::Vec2 at = item->convertToWorldSpace({size.width / 2, size.height / 2});
+    testing_support::tap(at.x, at.y);
 }
 
 class RunSceneTest : public testing_support::PackagedGameTest {

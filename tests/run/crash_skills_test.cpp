@@ -12,12 +12,10 @@
 #include <vector>
 
 #include "engine/core/RefPtr.h"
-#include "engine/ui/Menu.h"
 #include "engine/ui/ProgressTimer.h"
 #include "run/AudioRecord.h"
 #include "run/GameMain.h"
 #include "run/LaserHit.h"
-#include "run/ReviveLayer.h"
 #include "run/RunSceneFixture.h"
 #include "shell/RunTags.h"
 #include "submarine/Hero.h"
@@ -35,7 +33,6 @@ constexpr int kBoostTravel = 600;
 constexpr int kSkillSeconds = 30;
 constexpr float kStageSpeed = -21;  // the start's: the runs here stay short of 500 m
 
-enum Item { kRevive, kSkip };
 enum class Ending { Skip, RunOut };
 
 class CrashSkillsTest : public run_testing::RunSceneTest {
@@ -65,14 +62,6 @@ protected:
     void toGameOver() {
         for (int i = 0; i < 400 && run->timeStep != 0; ++i) stepFrames(1);
         ASSERT_EQ(run->timeStep, 0) << "game over";
-    }
-    void press(Item which) {
-        auto* dialog = dynamic_cast<ReviveLayer*>(run->childByTag(kTagReviveLayer));
-        ASSERT_NE(dialog, nullptr);
-        engine::Node* item = dialog->menu->children().at(which);
-        const engine::Size size = item->contentSize();
-        const engine::Vec2 at = item->convertToWorldSpace({size.width / 2, size.height / 2});
-        testing_support::tap(at.x, at.y);
     }
     float heroX() const { return run->hero->getPhysicsBody()->GetPosition().x * 32; }
     long logged(const std::string& call) const { return std::count(calls->begin(), calls->end(), call); }
@@ -170,7 +159,7 @@ protected:
 TEST_P(CrashUnderSkill, OnceTheRunIsOverNothingTheSkillStartedPlaysOrShows) {
     const SkillCase& c = GetParam();
     if (c.ending == Ending::Skip) {
-        press(kSkip);
+        run_testing::tapOffer(run, run_testing::OfferButton::Skip);
     } else {
         for (int i = 0; i < 4 * 60 && run->childByTag(kTagReviveLayer); ++i) stepFrames(1);
     }
@@ -187,7 +176,7 @@ TEST_P(CrashUnderSkill, OnceTheRunIsOverNothingTheSkillStartedPlaysOrShows) {
 
 TEST_P(CrashUnderSkill, APaidReviveRunsAtTheHomeX) {
     run->ownedSMKS = 50;
-    press(kRevive);
+    run_testing::tapOffer(run, run_testing::OfferButton::Revive);
     ASSERT_NE(run->timeStep, 0) << "revived";
     for (int i = 0; i < 120 && run->dying; ++i) stepFrames(1);
     ASSERT_FALSE(run->dying) << "moved back";
