@@ -28,6 +28,16 @@ protected:
         EXPECT_EQ(laser_testing::generatorState(), before) << "a roll over a pending wave draws nothing";
         EXPECT_EQ(laser->laneCount, 4);
     }
+    /// A crash at 1200 m a second into a wave: it stops the pickup and attack rolls.
+    void crashDuringAWave() {
+        run->currentSpace = 1200;
+        arm(2);
+        ASSERT_GT(framesUntil([&] { return laser->waveStarted; }, 3), 0);
+        frames(60);
+        run->crashed = true;
+        props->unschedule(&laser_testing::PropsStandIn::addPros_update);
+        field->stopAllJGupdate(true);
+    }
 };
 
 TEST_F(LaserFaults, StageRollsOverAnArmedOrRunningWaveLeaveItToEnd) {
@@ -131,13 +141,7 @@ TEST_F(LaserFaults, WaveWithEffectsOffRunsSilent) {
 }
 
 TEST_F(LaserFaults, WaveEndingInACrashRestartsNothingUntilTheRevive) {
-    run->currentSpace = 1200;
-    arm(2);
-    ASSERT_GT(framesUntil([&] { return laser->waveStarted; }, 3), 0);
-    frames(60);
-    run->crashed = true;  // the crash stops the pickup and attack rolls
-    props->unschedule(&laser_testing::PropsStandIn::addPros_update);
-    field->stopAllJGupdate(true);
+    crashDuringAWave();
     ASSERT_GT(framesUntil([&] { return !laser->laserPending; }, 600), 0);
 
     EXPECT_TRUE(laser->isScheduled(&LaserLayer::addsprite)) << "the laser roll runs on through a crash";
@@ -160,13 +164,7 @@ TEST_F(LaserFaults, WaveEndingInACrashRestartsNothingUntilTheRevive) {
 }
 
 TEST_F(LaserFaults, WaveEndingAfterTheReviveRestartsTheRollsAsInALiveRun) {
-    run->currentSpace = 1200;
-    arm(2);
-    ASSERT_GT(framesUntil([&] { return laser->waveStarted; }, 3), 0);
-    frames(60);
-    run->crashed = true;  // the crash stopped the pickup and attack rolls
-    props->unschedule(&laser_testing::PropsStandIn::addPros_update);
-    field->stopAllJGupdate(true);
+    crashDuringAWave();
     run->reviving = true;  // the revive starts them again; the submarine moves back meanwhile
     field->stopAllJGupdate(false);
     props->schedule(&laser_testing::PropsStandIn::addPros_update, 4);

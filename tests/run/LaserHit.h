@@ -14,9 +14,9 @@ namespace run_testing {
 
 class Beam : public BodyFollower<engine::Node> {};
 
-/// Holds a beam on the submarine for up to five frames, until the contact has been dispatched;
-/// true when the run crashed. The beam is taken away again.
-inline bool hitByLaser(GameMain* run) {
+/// A new beam on the run layer with a sensor body at the world's origin, tagged `tag` (a beam or a
+/// glow); the run layer holds it.
+inline Beam* addBeam(GameMain* run, int tag = kTagLaserBeam) {
     auto* beam = new Beam();
     beam->autorelease();
     b2BodyDef def;
@@ -26,7 +26,14 @@ inline bool hitByLaser(GameMain* run) {
     box.SetAsBox(1, 0.2f);
     const b2FixtureDef fixture = worldSensorFixture(&box, 1, 0);
     beam->followedBody()->CreateFixture(&fixture);
-    run->addChild(beam, 3, kTagLaserBeam);
+    run->addChild(beam, 3, tag);
+    return beam;
+}
+
+/// Holds a beam on the submarine for up to five frames, until the contact has been dispatched;
+/// true when the run crashed. The beam is taken away again.
+inline bool hitByLaser(GameMain* run) {
+    Beam* beam = addBeam(run);
     const bool shielded = run->shieldOn;
     for (int i = 0; i < 5 && !run->crashed && run->shieldOn == shielded; ++i) {
         beam->followedBody()->SetTransform(run->hero->getPhysicsBody()->GetPosition(), 0);
