@@ -13,13 +13,13 @@
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/resources/TextureCache.h"
 #include "hazards/Background.h"
-#include "submarine/LaserPartners.h"
-#include "shell/ObstacleSupport.h"
 #include "shell/AppDelegate.h"
+#include "shell/ObstacleSupport.h"
 #include "shell/RandomUtils.h"
 #include "shell/RunSeam.h"
 #include "shell/RunTags.h"
 #include "shell/VisibleRect.h"
+#include "submarine/LaserPartners.h"
 
 namespace {
 
@@ -195,8 +195,7 @@ void LaserLayer::onExit() {
 
 void LaserLayer::update(float dt) {
     (void)dt;
-    RunSeam* layer = run();
-    if (polesOwed_ && !laserPending && !(layer && layer->isCrashed()))
+    if (polesOwed_ && !laserPending && !crashHoldsRolls())
         if (Background* obstacles = field()) layPolesAfterWave(*obstacles);
     if (!laserPending) return;
     if (Background* obstacles = field(); obstacles && obstacles->fieldClear) {
@@ -237,15 +236,23 @@ void LaserLayer::removesprite(engine::Node* node) {
     restartRolls();
 }
 
-void LaserLayer::restartRolls() {
-    // A crash has stopped the pickup and attack rolls and the revive starts them again; a wave
-    // that ends meanwhile only hands back the flags, and its pole wave waits for the run to go on.
+bool LaserLayer::crashHoldsRolls() const {
+    // From the crash, which stops the pickup and attack rolls, to the revive, which starts them
+    // again; once revived the run counts as crashed until its move back ends, but its rolls run.
     RunSeam* layer = run();
-    const bool crashed = layer && layer->isCrashed();
+    return layer && layer->isCrashed() && !layer->isReviving();
+}
+
+void LaserLayer::restartRolls() {
+    // A wave that ends while the crash holds the rolls only hands back the flags, and its pole
+    // wave waits for the revive; the revive starts the rolls itself. After the revive a wave that
+    // was pending meanwhile has stopped the revive's pickup roll: its end starts it again.
+    RunSeam* layer = run();
+    const bool held = crashHoldsRolls();
     if (Background* obstacles = field()) {
         obstacles->fieldClearSent = false;
         obstacles->warnScheduleOn = true;
-        if (crashed) {
+        if (held) {
             polesOwed_ = true;
         } else {
             obstacles->schedule(&Background::sendJGfunction,
@@ -255,7 +262,7 @@ void LaserLayer::restartRolls() {
     }
     if (PropsHandshake* spawner = props()) {
         spawner->propsClearSent = false;
-        if (!crashed) spawner->schedule(&PropsHandshake::addPros_update, kPropsRollSeconds);
+        if (!held) spawner->schedule(&PropsHandshake::addPros_update, kPropsRollSeconds);
     }
 }
 

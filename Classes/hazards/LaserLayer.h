@@ -10,11 +10,11 @@
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "submarine/LaserFlags.h"
 #include "shell/LoopedSounds.h"
 #include "shell/RunTags.h"
 #include "submarine/BodyFollower.h"
 #include "submarine/BodyRegistry.h"
+#include "submarine/LaserFlags.h"
 
 class AppDelegate;
 class Background;
@@ -89,11 +89,12 @@ public:
 
 private:
     void restartRolls();
+    bool crashHoldsRolls() const;
     void layPolesAfterWave(Background& field);
     RunSeam* run() const;
     Background* field() const;
     PropsHandshake* props() const;
 
     LoopedSounds loops_;      // the laser sound, stopped on exit and with the layer
-    bool polesOwed_ = false;  // a wave ended in a crash: its pole wave comes once the run goes on
+    bool polesOwed_ = false;  // a wave ended in a crash: its pole wave comes with the revive
 };

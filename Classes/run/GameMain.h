@@ -259,6 +259,7 @@ public:
     using RunSeam::boostOn;
     using RunSeam::crashed;
     using RunSeam::magnetOn;
+    using RunSeam::reviving;
     using RunSeam::shieldOn;
     bool fingerDown = false;  ///< a claimed touch is down
 
@@ -296,6 +297,11 @@ public:
     void getSFDis();
     /// Every frame after a boost's travel: the world slows to the stage speed.
     void showdown(float dt);
+    /// The end of the slowdown: the world, the coins and the magnet at the stage speed again.
+    void reachStageSpeed();
+    /// Ends the running boost at once, as its end would have: the submarine handed back to its
+    /// home x and joined there, the flames gone, the world at the stage speed (a crash).
+    void cutBoostShort();
     /// Every frame of a boost: the flames trail the submarine.
     void updateZ1(float dt);
     /// End of the submarine's moves: it is joined to the walls again.
@@ -314,6 +320,10 @@ public:
     void setDoubleTimeDoing(float dt);
     /// The end of any skill: the bar back in its charging look, the skill off, its loop stopped.
     void endSkill();
+    /// Ends a running skill at once, without its blink: its timers stop, its effect goes, then
+    /// endSkill. A crash cuts the boost short (it runs on live frames only); the end of the run
+    /// cuts whatever skill still runs, so nothing of it plays or shows under what follows.
+    void cutSkillShort();
     /// One-shot warnings 2 s before the shield, magnet or stars end: they blink, then go.
     void setFHZgudoing(float dt);
     void setCLgudoing(float dt);

@@ -175,6 +175,7 @@ void GameMain::fhDoing() {
     // itself needs them either way.
     timeStep = 1.0f / 60;
     braking = false;
+    reviving = true;
 
     if (effectsOn(app)) {
         engine::AudioEngine& audio = engine::AudioEngine::instance();
@@ -229,7 +230,7 @@ void GameMain::fhDoing() {
 
 void GameMain::Restart(engine::Node* node) {
     (void)node;
-    crashed = dying = false;
+    crashed = dying = reviving = false;
     setSensor(hero, false);
     // The body follows the node a frame late: it is joined where the move ended.
     b2Body* body = hero ? hero->getPhysicsBody() : nullptr;

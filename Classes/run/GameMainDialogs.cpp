@@ -82,8 +82,14 @@ void GameMain::openReviveLayer() {
         balance->setOutStringBack(texts[0], texts[1], texts[2], texts[3]);
         balance->initDialog();
     };
-    dialog->openSettlement = &screens::openSettlement;
+    // The offer ended without a revive: the run is over, and a skill still running ends with it,
+    // so nothing of it plays or shows under the settlement or the results.
+    dialog->openSettlement = [](GameMain& run, ReviveLayer& offer) {
+        run.cutSkillShort();
+        screens::openSettlement(run, offer);
+    };
     dialog->openResults = [](GameMain& run, unsigned distance, unsigned coins) {
+        run.cutSkillShort();
         run.openResultsLayer(distance, coins);
     };
 }

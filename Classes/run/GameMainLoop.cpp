@@ -300,6 +300,9 @@ void GameMain::deadlyContact() {
     if (shieldOn) {
         fhzDeal();
     } else {
+        // The boost skill runs on live frames, which end here: it ends first, handing the
+        // submarine back home, so the crash keeps that place and a revive returns to it.
+        if (skillOn && shipUsed == 2) cutSkillShort();
         crashed = true;
         setVelocity(hero, b2Vec2(0, 0));
         setQPhzdoing();

@@ -100,6 +100,16 @@ void raiseCover(GameMain& run, const Cover& cover, engine::Vec2 point, int z, fl
     run.scheduleOnce(cover.warn, warnAfter);
 }
 
+// Takes the cover away at once, its blink and follower with it.
+void dropCover(GameMain& run, const Cover& cover) {
+    run.unschedule(cover.warn);
+    run.unschedule(cover.follow);
+    run.*cover.on = false;
+    engine::Node*& effect = run.*cover.effect;
+    if (effect) effect->removeFromParentAndCleanup(true);
+    effect = nullptr;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- pickups
@@ -262,6 +272,29 @@ void GameMain::endSkill() {
     // Stopped whatever the sound setting is now: it may have been switched off meanwhile.
     loops_.stop(skillSoundId);
     skillSoundId = 0;
+}
+
+void GameMain::cutSkillShort() {
+    if (!skillOn) return;
+    unschedule(&GameMain::setDoubleTimeDoing);
+    switch (shipUsed) {
+        case 1:
+            dropCover(*this, kShieldCover);
+            break;
+        case 2:
+            cutBoostShort();
+            break;
+        case 3:
+            dropCover(*this, kMagnetCover);
+            break;
+        case 4:
+            unschedule(&GameMain::setFH2gudoing);
+            xiaoshi10(nullptr);
+            break;
+        default:
+            break;
+    }
+    endSkill();
 }
 
 // ---------------------------------------------------------------- effect ends

@@ -85,10 +85,10 @@ void GameMain::beginBoost(engine::Vec2 flames, bool fromPickup) {
     if (boostEffect) addChild(boostEffect, kRunZ.boostFlames);
     setJCgudoing(fromPickup);
     body->SetLinearVelocity(b2Vec2(0, 0));
-    savedHeroPos = body->GetPosition();
+    boostHomePos = body->GetPosition();
     heroUnpinned = jointPendingDestroy = true;
-    hero->setPosition(savedHeroPos.x * 32, savedHeroPos.y * 32);
-    const engine::Vec2 centre(VisibleRect::getVisibleRect().size.width / 2, savedHeroPos.y * 32);
+    hero->setPosition(boostHomePos.x * 32, boostHomePos.y * 32);
+    const engine::Vec2 centre(VisibleRect::getVisibleRect().size.width / 2, boostHomePos.y * 32);
     engine::Action* move = engine::Sequence::create(
         {engine::EaseIn::create(engine::MoveTo::create(kMoveSeconds, centre), kMoveEaseRate),
          engine::CallFuncN::create([this](engine::Node* node) { setJCdong(node); })});
@@ -149,7 +149,7 @@ bool GameMain::boostStep(float travel) {
         hero->setPosition(p.x * 32, p.y * 32);
         engine::Action* move = engine::Sequence::create(
             {engine::EaseOut::create(
-                 engine::MoveTo::create(kMoveSeconds, engine::Vec2(savedHeroPos.x * 32, p.y * 32)),
+                 engine::MoveTo::create(kMoveSeconds, engine::Vec2(boostHomePos.x * 32, p.y * 32)),
                  kMoveEaseRate),
              engine::CallFuncN::create([this](engine::Node* node) { setJCdong(node); })});
         move->setTag(kTagBoostMove);
@@ -172,13 +172,32 @@ void GameMain::showdown(float dt) {
     (void)dt;
     speed = static_cast<float>(static_cast<double>(speed) - (static_cast<double>(stageSpeed) - 100) / 60);
     setScrollSpeed(speed);
-    if (speed < stageSpeed) return;
+    if (speed >= stageSpeed) reachStageSpeed();
+}
+
+void GameMain::reachStageSpeed() {
     unschedule(&GameMain::showdown);
     setScrollSpeed(stageSpeed);
     magnetForce = kMagnetForce;
     speed = stageSpeed;
     setJbsudu(speed);
     slowdownDone = true;
+}
+
+void GameMain::cutBoostShort() {
+    // The boost advances on live frames only: whatever stops them (a crash) ends it here, or it
+    // would hold the speed, the flames and the submarine's place past the run's end.
+    handBackDone = slowdownDone = true;
+    boostTravelled = 0;
+    xiaoshi1(nullptr);
+    reachStageSpeed();
+    b2Body* body = hero ? hero->getPhysicsBody() : nullptr;
+    if (!body) return;
+    hero->stopActionByTag(kTagBoostMove);
+    jointPendingDestroy = false;
+    body->SetLinearVelocity(b2Vec2(0, 0));
+    hero->setPosition(boostHomePos.x * 32, body->GetPosition().y * 32);
+    setJCdong(hero);  // handed back at once, joined where it stands
 }
 
 void GameMain::updateZ1(float dt) {

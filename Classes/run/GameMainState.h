@@ -90,6 +90,7 @@ struct RunStages {
     bool jointPendingDestroy = false;     ///< the joint goes on the next boost frame
     bool slowdownDone = false;            ///< the slowdown has reached stageSpeed
     bool handBackDone = false;            ///< the running boost has handed the submarine back
+    b2Vec2 boostHomePos{0, 0};            ///< the body at the running boost's start: the hand-back's x
     int boostDistance = 100;              ///< travel of a pickup's boost
 };
 
@@ -117,13 +118,13 @@ struct RunPowerUps {
 
 /// The crash, game over and the revive (GameMainCrash.cpp). Building the run (GameMain.cpp) clears
 /// dying, braking and brakeSpeed; the shield's end (GameMainPowerUps.cpp) clears reviveGuard; the
-/// deadly contact (GameMainLoop.cpp) and a boost's start (GameMainStages.cpp) set savedHeroPos.
+/// deadly contact (GameMainLoop.cpp) sets savedHeroPos.
 struct RunCrash {
-    bool dying = false;         ///< the crash animation runs
-    bool braking = false;       ///< the world brakes after the crash
-    bool reviveGuard = false;   ///< just revived: nothing is deadly
-    float brakeSpeed = 0;       ///< the crash's braking speed
-    b2Vec2 savedHeroPos{0, 0};  ///< the submarine's body at the last deadly contact or boost start
+    bool dying = false;                           ///< the crash animation runs
+    bool braking = false;                         ///< the world brakes after the crash
+    bool reviveGuard = false;                     ///< just revived: nothing is deadly
+    float brakeSpeed = 0;                         ///< the crash's braking speed
+    b2Vec2 savedHeroPos{0, 0};                    ///< the submarine's body at the last deadly contact
     engine::ParticleSystem* sandCloud = nullptr;  ///< the crash's sand (tag 12) while it shows
     engine::Node* reviveGlow = nullptr;           ///< the glow of a resuming run while it grows
 };

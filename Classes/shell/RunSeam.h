@@ -31,6 +31,9 @@ public:
 
     /// Hit by a deadly body without protection, until a revive.
     bool isCrashed() const { return crashed; }
+    /// A paid revive brings the crashed run back: from the revive, which starts the run's rolls
+    /// again, until the submarine's move back ends (isCrashed is still true meanwhile).
+    bool isReviving() const { return reviving; }
     /// A shield, a boost or a magnet is on.
     bool isShieldOn() const { return shieldOn; }
     bool isBoostOn() const { return boostOn; }
@@ -39,6 +42,7 @@ public:
 protected:
     // The run layer sets these; the objects below only read them.
     bool crashed = false;   ///< hit by a deadly body without protection, until a revive
+    bool reviving = false;  ///< revived, the submarine moving back; cleared with crashed
     bool shieldOn = false;  ///< a shield (pickup, ship skill or revive) is up
     bool boostOn = false;   ///< the boost pickup's effect is on
     bool magnetOn = false;  ///< a magnet (pickup or ship skill) is on

@@ -1,5 +1,5 @@
 // What a laser wave must survive: the speed stages rolling again while it is armed or running, the
-// laser sound on every way out, and a crash during the wave.
+// laser sound on every way out, and a crash during the wave, before and after the revive.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,6 +27,16 @@ protected:
         laser->addsprite(0);
         EXPECT_EQ(laser_testing::generatorState(), before) << "a roll over a pending wave draws nothing";
         EXPECT_EQ(laser->laneCount, 4);
+    }
+    /// A crash at 1200 m a second into a wave: it stops the pickup and attack rolls.
+    void crashDuringAWave() {
+        run->currentSpace = 1200;
+        arm(2);
+        ASSERT_GT(framesUntil([&] { return laser->waveStarted; }, 3), 0);
+        frames(60);
+        run->crashed = true;
+        props->unschedule(&laser_testing::PropsStandIn::addPros_update);
+        field->stopAllJGupdate(true);
     }
 };
 
@@ -131,13 +141,7 @@ TEST_F(LaserFaults, WaveWithEffectsOffRunsSilent) {
 }
 
 TEST_F(LaserFaults, WaveEndingInACrashRestartsNothingUntilTheRevive) {
-    run->currentSpace = 1200;
-    arm(2);
-    ASSERT_GT(framesUntil([&] { return laser->waveStarted; }, 3), 0);
-    frames(60);
-    run->crashed = true;  // the crash stops the pickup and attack rolls
-    props->unschedule(&laser_testing::PropsStandIn::addPros_update);
-    field->stopAllJGupdate(true);
+    crashDuringAWave();
     ASSERT_GT(framesUntil([&] { return !laser->laserPending; }, 600), 0);
 
     EXPECT_TRUE(laser->isScheduled(&LaserLayer::addsprite)) << "the laser roll runs on through a crash";
@@ -157,6 +161,25 @@ TEST_F(LaserFaults, WaveEndingInACrashRestartsNothingUntilTheRevive) {
     EXPECT_EQ(static_cast<int>(field->poleList.front()->position().x), 1408);
     frames(1);
     EXPECT_EQ(field->poleList.size(), 3u) << "once";
+}
+
+TEST_F(LaserFaults, WaveEndingAfterTheReviveRestartsTheRollsAsInALiveRun) {
+    crashDuringAWave();
+    run->reviving = true;  // the revive starts them again; the submarine moves back meanwhile
+    field->stopAllJGupdate(false);
+    props->schedule(&laser_testing::PropsStandIn::addPros_update, 4);
+    frames(1);
+    ASSERT_FALSE(props->isScheduled(&laser_testing::PropsStandIn::addPros_update)) << "the wave stops it";
+
+    ASSERT_GT(framesUntil([&] { return !laser->laserPending; }, 600), 0);
+    ASSERT_TRUE(run->crashed) << "still moving back";
+    EXPECT_TRUE(props->isScheduled(&laser_testing::PropsStandIn::addPros_update));
+    EXPECT_TRUE(field->isScheduled(&Background::sendJGfunction));
+    EXPECT_EQ(field->poleList.size(), 3u) << "the pole wave after the wave, at once";
+    const int end = props->frame;
+    frames(4 * 60 + 1);
+    ASSERT_EQ(props->rolls.size(), 1u);
+    EXPECT_NEAR(props->rolls.front() - end, 4 * 60, 1) << "4 s after the wave";
 }
 
 }  // namespace

@@ -4,14 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/core/Clock.h"
 #include "engine/core/Director.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Menu.h"
 #include "run/GameMain.h"
+#include "run/ReviveLayer.h"
 #include "shell/AppDelegate.h"
 #include "shell/Globals.h"
+#include "shell/SaveStore.h"
 #include "shell/VisibleRect.h"
 #include "support/GameTest.h"
 #include "support/Headless.h"
@@ -31,6 +36,33 @@ inline void loadRunSheets() {
         ASSERT_TRUE(frames.addSpriteFramesWithFile(plist)) << plist;
         *handle = &frames;
     }
+}
+
+/// Selects the submarine in a copy of the packaged save and lets the run choose from it, as its
+/// build does; the charge bar shows its charging look.
+inline void selectShip(GameMain* run, int ship) {
+    savestore::Document doc;
+    ASSERT_TRUE(
+        savestore::loadDocument(doc, std::string(DOVRAKEL_SOURCE_DIR) + "/Resources/comvarneskdovrakel.xml"));
+    const char* names[] = {"PTLevel", "FYLevel", "HJLevel", "CLLevel", "FHLevel", "SZLevel"};
+    for (int i = 0; i < 6; ++i)
+        savestore::setAttributeText(savestore::child(doc.RootElement(), names[i]), "isSelected",
+                                    i == ship ? "true" : "false");
+    run->chooseShip(doc.RootElement());
+    run->addJNLQSprite2(run->chargeBarPos);
+}
+
+/// The revive offer's two buttons, in the order of its menu.
+enum class OfferButton { Revive, Skip };
+
+/// Taps the button of the revive offer over the run, as a player does.
+inline void tapOffer(GameMain* run, OfferButton button) {
+    auto* dialog = dynamic_cast<ReviveLayer*>(run->childByTag(kTagReviveLayer));
+    ASSERT_NE(dialog, nullptr);
+    engine::Node* item = dialog->menu->children().at(static_cast<std::size_t>(button));
+    const engine::Size size = item->contentSize();
+    const engine::Vec2 at = item->convertToWorldSpace({size.width / 2, size.height / 2});
+    testing_support::tap(at.x, at.y);
 }
 
 class RunSceneTest : public testing_support::PackagedGameTest {

@@ -1,5 +1,7 @@
 // What a crash stops and a revive starts again: the pickup roll (every 4 s after the revive), the
-// warning roll past 499 m, and the laser roll, which runs on through both.
+// warning roll past 499 m, and the laser roll, which runs on through both; a laser wave that ends
+// after the revive rolls the pickups again as in a live run.
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include "hazards/LaserLayer.h"
 #include "run/GameMain.h"
 #include "run/RunSceneFixture.h"
+#include "submarine/Hero.h"
 #include "submarine/ProsLayer.h"
 
 namespace {
@@ -127,6 +130,56 @@ TEST_F(CrashRollsTest, PastFiveHundredMetresTheReviveRollsWarningsEveryEightSeco
         ++frame;
     }
     EXPECT_NEAR(frame, 480, 1);
+}
+
+TEST_F(CrashRollsTest, AWaveEndingAfterTheReviveRollsThePickupsAgain) {
+    struct Case {
+        const char* name;
+        int offerFrames;      // the revive tapped this long after the offer opened
+        bool endsMovingBack;  // the wave ends after the revive, before the move back has
+    } cases[] = {{"revived at once", 2, true}, {"revived after the wave", 30, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run = liveRun();
+        auto* laser = static_cast<LaserLayer*>(run->laserLayer);
+        for (int i = 0; i < 200 && !laser->laserPending; ++i) laser->addsprite(0);
+        ASSERT_TRUE(laser->laserPending);
+        for (int i = 0; i < 60 * 60 && laser->beamBodies.empty(); ++i) {
+            run->reviveGuard = true;  // nothing ends the run before the beams
+            stepFrames(1);
+        }
+        run->reviveGuard = false;
+        ASSERT_FALSE(laser->beamBodies.empty()) << "the wave fired";
+        b2Body* heroBody = run->hero->getPhysicsBody();
+        const float beamY = laser->beamBodies.front()->followedBody()->GetPosition().y;
+        heroBody->SetTransform(b2Vec2(heroBody->GetPosition().x, beamY), 0);  // steered into the beam
+        for (int i = 0; i < 5 && !run->crashed; ++i) stepFrames(1);
+        ASSERT_TRUE(run->crashed);
+        for (int i = 0; i < 400 && run->timeStep != 0; ++i) stepFrames(1);
+        ASSERT_EQ(run->timeStep, 0);
+
+        run->propsLayer->spawnChance = 100;  // every roll brings one
+        run->ownedSMKS = 50;
+        stepFrames(c.offerFrames);
+        ASSERT_EQ(laser->laserPending, c.endsMovingBack) << "the wave is pending at the revive";
+        run_testing::tapOffer(run, run_testing::OfferButton::Revive);
+        ASSERT_NE(run->timeStep, 0) << "revived";
+        int waveEnd = 0, firstPickup = -1;
+        for (int frame = 1; frame <= 600 && firstPickup < 0; ++frame) {
+            const bool pending = laser->laserPending;
+            run->reviveGuard = true;
+            stepFrames(1);
+            if (pending && !laser->laserPending) {
+                waveEnd = frame;
+                EXPECT_TRUE(run->crashed) << "the wave ended during the move back";
+            }
+            if (!run->propsLayer->propPairs.empty()) firstPickup = frame;
+        }
+        EXPECT_EQ(waveEnd > 0, c.endsMovingBack);
+        // The roll comes 4 s after the later of the revive and the wave's end.
+        EXPECT_GT(firstPickup, waveEnd);
+        EXPECT_LE(firstPickup, waveEnd + 241);
+    }
 }
 
 }  // namespace

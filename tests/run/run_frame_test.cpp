@@ -16,10 +16,10 @@
 #include "hazards/SpriteFish.h"
 #include "run/AudioRecord.h"
 #include "run/GameMain.h"
+#include "run/LaserHit.h"
 #include "run/RunContactListener.h"
 #include "run/RunSceneFixture.h"
 #include "shell/RunTags.h"
-#include "submarine/BodyFollower.h"
 #include "submarine/CCCcoin.h"
 #include "submarine/Hero.h"
 #include "submarine/Props.h"
@@ -28,9 +28,6 @@
 namespace {
 
 using testing_support::stepFrames;
-
-// A laser beam as the dispatch sees it: a plain node with a sensor body.
-class Beam : public BodyFollower<engine::Node> {};
 
 class RunFrameTest : public run_testing::RunSceneTest {
 protected:
@@ -275,16 +272,7 @@ TEST_F(RunFrameTest, ObstaclesAndBeamsAreDeadlyUnlessGuarded) {
         engine::RefPtr<engine::Node> node;
         std::function<b2Body*()> body;
         if (c.tag == kTagLaserBeam || c.tag == kTagLaserBeam2) {
-            auto* beam = new Beam();
-            beam->autorelease();
-            b2BodyDef def;
-            def.type = b2_dynamicBody;
-            beam->setFollowedBody(run->bodies->createBody(def, beam));
-            b2PolygonShape box;
-            box.SetAsBox(1, 0.2f);
-            const b2FixtureDef fixture = worldSensorFixture(&box, 1, 0);
-            beam->followedBody()->CreateFixture(&fixture);
-            run->addChild(beam, 3, c.tag);
+            run_testing::Beam* beam = run_testing::addBeam(run, c.tag);
             node = beam;
             body = [beam] { return beam->followedBody(); };
         } else {

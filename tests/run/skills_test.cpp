@@ -16,11 +16,10 @@
 #include "hazards/Sprite.h"
 #include "run/AudioRecord.h"
 #include "run/GameMain.h"
+#include "run/LaserHit.h"
 #include "run/RunSceneFixture.h"
 #include "shell/CCSpriteEx.h"
 #include "shell/RunTags.h"
-#include "shell/SaveStore.h"
-#include "submarine/BodyFollower.h"
 #include "submarine/Dress.h"
 #include "submarine/Hero.h"
 #include "submarine/ProsLayer.h"
@@ -28,9 +27,6 @@
 namespace {
 
 using testing_support::stepFrames;
-
-// A laser beam as the contact dispatch sees it: a plain node with a sensor body.
-class Beam : public BodyFollower<engine::Node> {};
 
 const char* const kSounds[] = {nullptr, "soundfx/05FHZjn.ogg", "soundfx/07HJ.ogg", "soundfx/04CLjn.ogg",
                                "soundfx/06FHjn.ogg"};
@@ -43,18 +39,7 @@ protected:
         run->propsLayer->unschedule(&ProsLayer::addPros_update);
         run->reviveGuard = true;
     }
-    /// Selects the submarine in a save and lets the run choose from it, as its build does.
-    void select(int ship) {
-        savestore::Document doc;
-        ASSERT_TRUE(savestore::loadDocument(
-            doc, std::string(DOVRAKEL_SOURCE_DIR) + "/Resources/comvarneskdovrakel.xml"));
-        const char* names[] = {"PTLevel", "FYLevel", "HJLevel", "CLLevel", "FHLevel", "SZLevel"};
-        for (int i = 0; i < 6; ++i)
-            savestore::setAttributeText(savestore::child(doc.RootElement(), names[i]), "isSelected",
-                                        i == ship ? "true" : "false");
-        run->chooseShip(doc.RootElement());
-        run->addJNLQSprite2(run->chargeBarPos);
-    }
+    void select(int ship) { run_testing::selectShip(run, ship); }
     static bool shows(const engine::Sprite* sprite, const char* frame) {
         return sprite &&
                sprite->isFrameDisplayed(engine::SpriteFrameCache::instance().spriteFrameByName(frame));
@@ -285,21 +270,7 @@ TEST_F(SkillsTest, UnderTheBoostSkillPolesPassButLaserBeamsStillKill) {
     EXPECT_FALSE(pole->isHit);
     pole->removeFromParentAndCleanup(true);
 
-    auto* beam = new Beam();
-    beam->autorelease();
-    b2BodyDef def;
-    def.type = b2_dynamicBody;
-    beam->setFollowedBody(run->bodies->createBody(def, beam));
-    b2PolygonShape box;
-    box.SetAsBox(1, 0.2f);
-    const b2FixtureDef fixture = worldSensorFixture(&box, 1, 0);
-    beam->followedBody()->CreateFixture(&fixture);
-    run->addChild(beam, 3, kTagLaserBeam);
-    for (int i = 0; i < 5 && !run->crashed; ++i) {
-        beam->followedBody()->SetTransform(heroBody->GetPosition(), 0);
-        stepFrames(1);
-    }
-    EXPECT_TRUE(run->crashed) << "the boost skill does not cover the beams";
+    EXPECT_TRUE(run_testing::hitByLaser(run)) << "the boost skill does not cover the beams";
 }
 
 }  // namespace
