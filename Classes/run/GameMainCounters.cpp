@@ -148,8 +148,12 @@ void GameMain::loadXML() {
 
 void GameMain::getXMLdata() {
     const Element* totals = child(saveRoot, "TotalSingle");
+    const Element* permanentTotals = child(permanentRoot, "TotalData");
     for (const PersistentKey& k : persistentKeys()) {
-        int value = savestore::readNumber(child(totals, k.key));
+        // A key the save file lacks is read from PermanentData.xml, the one document this run's
+        // saves will write it into.
+        const Element* stored = child(totals, k.key);
+        int value = savestore::readNumber(stored ? stored : child(permanentTotals, k.key));
         k.loadedInto.set(*this, value);
         if (k.alsoLoadedInto) k.alsoLoadedInto.set(*this, value);
     }
