@@ -10,7 +10,8 @@ namespace savestore {
 bool isFileExist(const std::string& name);
 /// Whether the documents can go into that folder: it exists, is a folder and may be written.
 bool isUsableFolder(const std::string& path);
-/// Removes the temporary files a save killed half-way left beside the documents.
+/// Removes the temporary files a save killed half-way left beside the documents. Only one process
+/// uses the folder (the desktop host locks it before the game starts), so none is a save in flight.
 void removeStaleTemporaries();
 
 /// Installs the packaged template of `name`: the save file always, any other document only when
