@@ -52,17 +52,7 @@ void forEachDurable(Document& document, bool permanent, const Visit& visit) {
             if (entry) entry = entry->NextSiblingElement();
         }
     }
-    const std::pair<const char*, std::vector<const char*>> attributes[] = {
-        {"PTLevel", {"isSelected", "isUsed", "Totallevle", "sefLevel", "isFist"}},
-        {"FYLevel", {"isSelected", "isUsed", "Totallevle", "sefLevel", "isFist"}},
-        {"HJLevel", {"isSelected", "isUsed", "Totallevle", "sefLevel", "isFist"}},
-        {"CLLevel", {"isSelected", "isUsed", "Totallevle", "sefLevel", "isFist"}},
-        {"FHLevel", {"isSelected", "isUsed", "Totallevle", "sefLevel", "isFist"}},
-        {"SZLevel", {"isSelected", "isUsed", "Totallevle", "sefLevel", "isFist"}},
-        {"NLCLevel", {"isUsed", "sefLevel"}},
-        {"XYXLevel", {"sefLevel"}},
-        {"SCFLevel", {"sefLevel"}}};
-    for (const auto& [element, names] : attributes)
+    for (const auto& [element, names] : shell_testing::durableAttributes())
         for (const char* name : names) visit(std::string(element) + " " + name, child(root, element), name);
 }
 
@@ -173,8 +163,8 @@ protected:
             writeFile(package.file(name), readFile(kResources + name));
     }
 
-    // A first start in an empty folder, then every durable value numbered differently in the two documents, as if
-    // the last play had written the save file alone.
+    // A first start in an empty folder, then every durable value numbered differently in the two documents,
+    // as if the last play had written the save file alone.
     void playedIntoTheSaveFileAlone() {
         std::filesystem::remove(savePath());
         std::filesystem::remove(permanentPath());
@@ -183,12 +173,13 @@ protected:
         numberEverything(savePath(), false, 5000);
     }
 
-    void removeFromPermanentData(const Removal& removal) {
-        Document permanent;
-        ASSERT_TRUE(loadDocument(permanent, permanentPath()));
-        removal.remove(permanent.RootElement());
-        ASSERT_TRUE(saveDocument(permanent, permanentPath()));
+    static void editDocument(const std::string& path, const std::function<void(Element* root)>& change) {
+        Document document;
+        ASSERT_TRUE(loadDocument(document, path));
+        change(document.RootElement());
+        ASSERT_TRUE(saveDocument(document, path));
     }
+    void removeFromPermanentData(const Removal& removal) { editDocument(permanentPath(), removal.remove); }
 };
 
 // Each durable element or attribute taken out of PermanentData.xml: the start puts it back with
@@ -258,17 +249,12 @@ TEST_F(MissingDurables, TakeTheTemplatesValueWhereTheSaveFileHasNoWholeOne) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         playedIntoTheSaveFileAlone();
-        Document permanent;
-        ASSERT_TRUE(loadDocument(permanent, permanentPath()));
-        Element* totals = child(permanent.RootElement(), "TotalData");
-        totals->DeleteChild(child(totals, "Totallevel"));
-        permanent.RootElement()->DeleteChild(child(permanent.RootElement(), "PTLevel"));
-        ASSERT_TRUE(saveDocument(permanent, permanentPath()));
+        editDocument(permanentPath(), [](Element* root) {
+            child(root, "TotalData")->DeleteChild(child(child(root, "TotalData"), "Totallevel"));
+            root->DeleteChild(child(root, "PTLevel"));
+        });
         if (c.spoil) {
-            Document save;
-            ASSERT_TRUE(loadDocument(save, savePath()));
-            c.spoil(save.RootElement());
-            ASSERT_TRUE(saveDocument(save, savePath()));
+            editDocument(savePath(), c.spoil);
         } else {
             std::filesystem::remove(savePath());
         }
@@ -287,16 +273,15 @@ TEST_F(MissingDurables, TakeTheTemplatesValueWhereTheSaveFileHasNoWholeOne) {
 // gets them from its template and takes PermanentData.xml's values into them.
 TEST_F(MissingDurables, TheMergeFillsASaveFileThatLacksThem) {
     playedIntoTheSaveFileAlone();
-    Document save;
-    ASSERT_TRUE(loadDocument(save, savePath()));
-    Element* totals = child(save.RootElement(), "TotalSingle");
-    totals->DeleteChild(child(totals, "ALLTotalCoin"));
-    save.RootElement()->DeleteChild(child(save.RootElement(), "SCFLevel"));
-    save.RootElement()->DeleteChild(child(save.RootElement(), "CJTX"));
-    ASSERT_TRUE(saveDocument(save, savePath()));
+    editDocument(savePath(), [](Element* root) {
+        child(root, "TotalSingle")->DeleteChild(child(child(root, "TotalSingle"), "ALLTotalCoin"));
+        root->DeleteChild(child(root, "SCFLevel"));
+        root->DeleteChild(child(root, "CJTX"));
+    });
 
     ASSERT_TRUE(mergePermanentIntoSave());
     EXPECT_EQ(durableValues(savePath(), false), durableValues(permanentPath(), true));
+    Document save;
     ASSERT_TRUE(loadDocument(save, savePath()));
     EXPECT_FALSE(text(child(child(child(save.RootElement(), "CJTX"), "achieve"), "label")).empty())
         << "a restored achievement has its texts";
