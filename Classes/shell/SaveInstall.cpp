@@ -200,9 +200,6 @@ void setAside(const std::string& path) {
         std::fprintf(stderr, "save: %s is unreadable and cannot be set aside\n", path.c_str());
 }
 
-// The PermanentData.xml template carrying the durable values of the previous save file. A save
-// file that cannot be read is set aside, and what it still holds whole is carried: its damage
-// is marked so that it parses, and only the values the damage left whole are taken.
 // The previous save file: whole, or when it cannot be read, what its damage leaves readable
 // (Source::Damaged). False when there is none or nothing of it parses.
 bool readPreviousSave(Document& previous, Source& source) {
@@ -215,6 +212,9 @@ bool readPreviousSave(Document& previous, Source& source) {
     return readRegularFile(savePath, bytes) && parseDocument(previous, markDamagedBytes(bytes));
 }
 
+// The PermanentData.xml template carrying the durable values of the previous save file. A save
+// file that cannot be read is set aside, and what it still holds whole is carried: its damage
+// is marked so that it parses, and only the values the damage left whole are taken.
 std::string rebuiltPermanentData(const std::string& templateBytes) {
     Document previous;
     Source source = Source::Whole;
