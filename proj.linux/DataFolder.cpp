@@ -1,5 +1,7 @@
 #include "DataFolder.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,6 +43,31 @@ bool prepareDataFolder(const std::string& path, std::string& why) {
         why = std::string("a file created in it cannot be removed (") + std::strerror(errno) + ")";
         return false;
     }
+    return true;
+}
+
+DataFolderLock::~DataFolderLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing the file lets the lock go
+}
+
+bool DataFolderLock::take(const std::string& folder, std::string& why) {
+    const std::string path = folder + "/" + kFileName;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+        why = std::string("its lock file cannot be opened (") + std::strerror(errno) + ")";
+        return false;
+    }
+    int taken;
+    while ((taken = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (taken != 0) {
+        why = errno == EWOULDBLOCK ? "in use by another dovrakel"
+                                   : std::string("it cannot be locked (") + std::strerror(errno) + ")";
+        ::close(fd);
+        return false;
+    }
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
     return true;
 }
 

@@ -95,6 +95,12 @@ bool DesktopHost::setUp(std::string& error) {
                 (ec ? ec.message() : why);
         return false;
     }
+    // Before the game starts: its start removes the temporaries a killed save left, which in a
+    // folder another host uses could be that host's save in flight.
+    if (std::string why; !dataFolderLock_.take(writable.string(), why)) {
+        error = "cannot use the data folder " + writable.string() + ": " + why;
+        return false;
+    }
     engine::FileUtils::instance().setPackageRoot(package);
     engine::FileUtils::instance().setWritablePath(writable.string());
     engine::Device::setLanguage(options_.language.value_or(localeLanguage()));

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "DataFolder.h"
 #include "HostOptions.h"
 #include "InputScript.h"
 #include "engine/core/HostLifecycle.h"
@@ -64,6 +65,7 @@ private:
     void waitForNextFrame();
 
     HostOptions options_;
+    DataFolderLock dataFolderLock_;  // held from the set-up until the host goes
     engine::HostLifecycle lifecycle_;
     std::vector<InputEvent> script_;
     SDL_Window* window_ = nullptr;

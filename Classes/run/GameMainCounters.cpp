@@ -148,8 +148,12 @@ void GameMain::loadXML() {
 
 void GameMain::getXMLdata() {
     const Element* totals = child(saveRoot, "TotalSingle");
+    const Element* permanentTotals = child(permanentRoot, "TotalData");
     for (const PersistentKey& k : persistentKeys()) {
-        int value = savestore::readNumber(child(totals, k.key));
+        // A key the save file lacks is read from PermanentData.xml, the one document this run's
+        // saves will write it into.
+        const Element* stored = child(totals, k.key);
+        int value = savestore::readNumber(stored ? stored : child(permanentTotals, k.key));
         k.loadedInto.set(*this, value);
         if (k.alsoLoadedInto) k.alsoLoadedInto.set(*this, value);
     }
@@ -192,44 +196,44 @@ void GameMain::setXMLjb(int) {
 }
 
 void GameMain::addRunCoins(int coins) {
-    runCoins += coins;
+    runCoins = saturatingAdd(runCoins, coins);
     if (coinLabel) coinLabel->setString(itostring(runCoins));
 }
 
 void GameMain::countSkillGem() {
-    ++ownedSMKS;
+    ownedSMKS = saturatingAdd(ownedSMKS, 1);
 }
 
 void GameMain::countPaidRevive(int cost) {
-    ownedSMKS -= cost;
-    spentSMKS += cost;
+    ownedSMKS = saturatingAdd(ownedSMKS, -static_cast<long long>(cost));
+    spentSMKS = saturatingAdd(spentSMKS, cost);
     runRevives = saturatingAdd(runRevives, 1);
     totalRevives = saturatingAdd(totalRevives, 1);
 }
 
 void GameMain::setXMLship(int) {
     if (!skillOn) return;
-    if (shipChosen == 3) runSkillCoins3 += 2;
-    if (shipChosen == 4) runSkillCoins4 += 4;
+    if (shipChosen == 3) runSkillCoins3 = saturatingAdd(runSkillCoins3, 2);
+    if (shipChosen == 4) runSkillCoins4 = saturatingAdd(runSkillCoins4, 4);
 }
 
 void GameMain::setXMLprops(int tag) {
     switch (tag) {
         case kTagShieldPickup:
-            ++pickedShields;
+            pickedShields = saturatingAdd(pickedShields, 1);
             break;
         case kTagBoostPickup:
-            ++pickedBoosts;
+            pickedBoosts = saturatingAdd(pickedBoosts, 1);
             break;
         case kTagMagnetPickup:
-            ++pickedMagnets;
+            pickedMagnets = saturatingAdd(pickedMagnets, 1);
             break;
         case kTagChestPickup:
-            ++pickedChests;
+            pickedChests = saturatingAdd(pickedChests, 1);
             break;
         case kTagGemPickup:
-            ++ownedSMKS;
-            ++pickedSMKS;
+            ownedSMKS = saturatingAdd(ownedSMKS, 1);
+            pickedSMKS = saturatingAdd(pickedSMKS, 1);
             break;
         default:
             break;
@@ -237,16 +241,16 @@ void GameMain::setXMLprops(int tag) {
 }
 
 void GameMain::setXMLzsw() {
-    ++runFishHits;
+    runFishHits = saturatingAdd(runFishHits, 1);
 }
 
 void GameMain::setXMLDouble() {
-    if (shipChosen == 1) ++runSkillUses1;
-    if (shipChosen == 2) ++runSkillUses2;
+    if (shipChosen == 1) runSkillUses1 = saturatingAdd(runSkillUses1, 1);
+    if (shipChosen == 2) runSkillUses2 = saturatingAdd(runSkillUses2, 1);
 }
 
 void GameMain::setXMLscroe() {
-    runScore = metres + 10 * propsPicked + 1;
+    runScore = saturatingAdd(metres, 10LL * propsPicked + 1);
 }
 
 void GameMain::saveFile() {

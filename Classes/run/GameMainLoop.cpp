@@ -287,7 +287,7 @@ void GameMain::takeAwayQueued(const std::vector<b2Body*>& queued, float dt) {
             setXMLship(0);
             chargeStep(dt);
         } else if (auto* prop = dynamic_cast<Props*>(node)) {
-            ++propsPicked;
+            propsPicked = saturatingAdd(propsPicked, 1);
             setXMLprops(tag);
             if (propsLayer) propsLayer->removeProp(prop);
         }

@@ -124,8 +124,8 @@ void GameMain::setXMLtaskComple(std::string text) {
 }
 
 void GameMain::setXMLtotolDianshu() {
-    const std::uint32_t count = static_cast<std::uint32_t>(tasksDone) + 1;
-    tasksDone = static_cast<int>(count);
+    tasksDone = saturatingAdd(tasksDone, 1);
+    const std::uint32_t count = static_cast<std::uint32_t>(tasksDone);
     if (count > kLastRankingTask || count < kTasksPerRank) return;
     const std::uint32_t rank = count / kTasksPerRank + 1;
     if (static_cast<std::uint32_t>(taskLevel) >= rank) return;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "engine/resources/FileUtils.h"
@@ -86,6 +87,102 @@ void copyDurableValues(const Element* fromRoot, Element* toRoot, bool intoSave,
                           attribute, source);
 }
 
+// The document root whose values fill what another lacks; asked for only when something is missing.
+using OtherRoot = std::function<const Element*()>;
+
+const Element* nthChildElement(const Element* parent, int n) {
+    const Element* e = parent ? parent->FirstChildElement() : nullptr;
+    for (; e && n > 0; --n) e = e->NextSiblingElement();
+    return e;
+}
+
+Element* cloneInto(Element* root, const Element* original, bool deep) {
+    tinyxml2::XMLNode* copy =
+        deep ? original->DeepClone(root->GetDocument()) : original->ShallowClone(root->GetDocument());
+    return copy->ToElement();
+}
+
+// Sets a durable attribute of `to`: the template's value when it has none, then the other
+// document's where that is whole. True when it was missing.
+bool restoreAttribute(const Element* fromTemplate, const Element* fromOther, Element* to, const char* name) {
+    const bool missing = !to->Attribute(name);
+    if (missing && fromTemplate && fromTemplate->Attribute(name))
+        to->SetAttribute(name, fromTemplate->Attribute(name));
+    copyAttribute(fromOther, to, name, Source::Damaged);
+    return missing;
+}
+
+// Adds to `root` every durable element and attribute that the template has and it lacks: a counter
+// at its place in the template's order, a task or achievement entry at the end of its list. Each
+// takes the other document's value where that holds a whole one, else the template's. Returns how
+// many were added.
+int restoreMissing(Element* root, const Element* templateRoot, bool permanentSide, const OtherRoot& other) {
+    if (!root || !templateRoot) return 0;
+    int restored = 0;
+    for (const DurableList& list : kDurableLists) {
+        const char* name = permanentSide ? list.permanent : list.save;
+        const char* otherName = permanentSide ? list.save : list.permanent;
+        const Element* fromTemplate = child(templateRoot, name);
+        if (!fromTemplate) continue;
+        Element* to = child(root, name);
+        if (!to) {
+            to = root->InsertEndChild(cloneInto(root, fromTemplate, false))->ToElement();
+            ++restored;
+        }
+        if (!list.attribute) {
+            Element* after = nullptr;
+            for (const Element* t = fromTemplate->FirstChildElement(); t; t = t->NextSiblingElement()) {
+                if (Element* present = to->FirstChildElement(t->Name())) {
+                    after = present;
+                    continue;
+                }
+                Element* added = cloneInto(root, t, true);
+                after =
+                    (after ? to->InsertAfterChild(after, added) : to->InsertFirstChild(added))->ToElement();
+                if (const char* value =
+                        counterText(child(child(other(), otherName), t->Name()), Source::Damaged))
+                    setText(added, value);
+                ++restored;
+            }
+            continue;
+        }
+        Element* entry = to->FirstChildElement();
+        int index = 0;
+        for (const Element* t = fromTemplate->FirstChildElement(); t; t = t->NextSiblingElement(), ++index) {
+            const bool added = !entry;
+            if (added) {
+                entry = to->InsertEndChild(cloneInto(root, t, true))->ToElement();
+                ++restored;
+            }
+            if (added || !entry->Attribute(list.attribute))
+                restored += restoreAttribute(t, nthChildElement(child(other(), otherName), index), entry,
+                                             list.attribute);
+            entry = entry->NextSiblingElement();
+        }
+    }
+    for (const DurableAttributes& durable : durableAttributes()) {
+        const Element* fromTemplate = child(templateRoot, durable.element.c_str());
+        if (!fromTemplate) continue;
+        Element* to = child(root, durable.element.c_str());
+        const bool added = !to;
+        if (added) {
+            to = root->InsertEndChild(cloneInto(root, fromTemplate, true))->ToElement();
+            ++restored;
+        }
+        for (const char* attribute : durable.attributes)
+            if (added || !to->Attribute(attribute))
+                restored +=
+                    restoreAttribute(fromTemplate, child(other(), durable.element.c_str()), to, attribute);
+    }
+    return restored;
+}
+
+// The packaged template of the document, parsed; false when the package has none that reads.
+bool loadTemplate(const char* name, Document& document) {
+    std::vector<unsigned char> bytes = engine::FileUtils::instance().getFileData(name);
+    return !bytes.empty() && parseDocument(document, std::string(bytes.begin(), bytes.end()));
+}
+
 // Anything at all under that name, a folder or a pipe included; links are not followed.
 bool exists(const std::string& path) {
     struct stat info {};
@@ -103,27 +200,57 @@ void setAside(const std::string& path) {
         std::fprintf(stderr, "save: %s is unreadable and cannot be set aside\n", path.c_str());
 }
 
+// The previous save file: whole, or when it cannot be read, what its damage leaves readable
+// (Source::Damaged). False when there is none or nothing of it parses.
+bool readPreviousSave(Document& previous, Source& source) {
+    const std::string savePath = getXMLfilePath(kSaveFileName);
+    if (!exists(savePath)) return false;
+    source = Source::Whole;
+    if (loadDocument(previous, savePath)) return true;
+    std::string bytes;
+    source = Source::Damaged;
+    return readRegularFile(savePath, bytes) && parseDocument(previous, markDamagedBytes(bytes));
+}
+
 // The PermanentData.xml template carrying the durable values of the previous save file. A save
 // file that cannot be read is set aside, and what it still holds whole is carried: its damage
 // is marked so that it parses, and only the values the damage left whole are taken.
 std::string rebuiltPermanentData(const std::string& templateBytes) {
-    std::string savePath = getXMLfilePath(kSaveFileName);
-    if (!exists(savePath)) return templateBytes;
     Document previous;
     Source source = Source::Whole;
-    if (!loadDocument(previous, savePath)) {
-        std::string bytes;
-        const bool regular = readRegularFile(savePath, bytes);
-        setAside(savePath);
-        if (!regular || !parseDocument(previous, markDamagedBytes(bytes))) return templateBytes;
-        source = Source::Damaged;
-    }
+    const bool read = readPreviousSave(previous, source);
+    if (exists(getXMLfilePath(kSaveFileName)) && (!read || source == Source::Damaged))
+        setAside(getXMLfilePath(kSaveFileName));
+    if (!read) return templateBytes;
     Document permanent;
     if (!parseDocument(permanent, templateBytes)) return templateBytes;
     copyDurableValues(previous.RootElement(), permanent.RootElement(), /*intoSave=*/false, source);
     std::fprintf(stderr, "save: %s rebuilt from the %svalues of %s\n", kPermanentFileName,
                  source == Source::Damaged ? "intact " : "", kSaveFileName);
     return printDocument(permanent);
+}
+
+// A readable PermanentData.xml that lacks durable elements or attributes gets them back, from the
+// previous save file (read before it is installed again) or else from the template, and is saved.
+// Otherwise a value written into the save file alone would be lost at every start.
+bool restorePermanentData(Document& permanent, const std::string& path) {
+    Document fromTemplate;
+    if (!loadTemplate(kPermanentFileName, fromTemplate)) return true;
+    Document previous;
+    bool asked = false, read = false;
+    const OtherRoot other = [&]() -> const Element* {
+        if (!asked) {
+            Source source;
+            asked = true;
+            read = readPreviousSave(previous, source);
+        }
+        return read ? previous.RootElement() : nullptr;
+    };
+    const int restored = restoreMissing(permanent.RootElement(), fromTemplate.RootElement(), true, other);
+    if (restored == 0) return true;
+    std::fprintf(stderr, "save: %d durable elements or values missing from %s restored\n", restored,
+                 kPermanentFileName);
+    return saveDocument(permanent, path);
 }
 
 }  // namespace
@@ -159,7 +286,8 @@ bool installDocument(const std::string& name) {
     std::string path = getXMLfilePath(name);
     Document present;
     const bool unreadable = exists(path) && !loadDocument(present, path);
-    if (!unreadable && name != kSaveFileName && exists(path)) return true;
+    if (!unreadable && name != kSaveFileName && exists(path))
+        return name != kPermanentFileName || restorePermanentData(present, path);
     std::vector<unsigned char> bytes = engine::FileUtils::instance().getFileData(name);
     if (bytes.empty()) {
         std::fprintf(stderr, "save: the package has no template %s; nothing installed\n", name.c_str());
@@ -180,6 +308,11 @@ bool mergePermanentIntoSave() {
     Document save;
     std::string savePath = getXMLfilePath(kSaveFileName);
     if (!loadDocument(save, savePath)) return false;
+    // The save file is normally the template itself; one that could not be installed again may lack
+    // what PermanentData.xml would copy into it.
+    if (Document fromTemplate; loadTemplate(kSaveFileName, fromTemplate))
+        restoreMissing(save.RootElement(), fromTemplate.RootElement(), false,
+                       [&permanent] { return static_cast<const Element*>(permanent.RootElement()); });
     copyDurableValues(permanent.RootElement(), save.RootElement(), /*intoSave=*/true);
     return saveDocument(save, savePath);
 }

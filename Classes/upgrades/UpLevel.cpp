@@ -80,8 +80,8 @@ engine::Vec2 centreOf(engine::Node* node, float widthShare = 0.5f) {
 // over the button's right part; listed in `prices`.
 engine::Label* addPrice(engine::Node* list, engine::RefArray* prices, engine::Node* upgrade, int row,
                         int level) {
-    engine::Label* price =
-        addLabel(list, getCoinLevel(row, level + 1), 32, {0.5f, 0.5f}, centreOf(upgrade, 0.6f), 2);
+    engine::Label* price = addLabel(list, getCoinLevel(row, saturatingAdd(level, 1)), 32, {0.5f, 0.5f},
+                                    centreOf(upgrade, 0.6f), 2);
     prices->append(price);
     return price;
 }

@@ -68,9 +68,11 @@ int UpLevel::balance() const {
 }
 
 void UpLevel::spend(int b, int p) {
-    savestore::writeNumber(child(child(saveRoot, "TotalSingle"), "ALLTotalCoin"), b - p);
-    savestore::writeNumber(child(child(permanentRoot, "TotalData"), "ALLTotalCoin"), b - p);
-    coinBalance = b - p;
+    // Callers refuse a price above the balance; a stored price below 0 must not carry it past INT_MAX.
+    const int left = saturatingAdd(b, -static_cast<long long>(p));
+    savestore::writeNumber(child(child(saveRoot, "TotalSingle"), "ALLTotalCoin"), left);
+    savestore::writeNumber(child(child(permanentRoot, "TotalData"), "ALLTotalCoin"), left);
+    coinBalance = left;
 }
 
 void UpLevel::takeCredit(int coins, int smks) {
@@ -132,7 +134,7 @@ void UpLevel::openBalanceDialog() {
 }
 
 std::optional<int> UpLevel::buyNextLevel(const UpgradeRow& row) {
-    const int n = savestore::attributeNumber(row.element, "sefLevel") + 1;
+    const int n = saturatingAdd(savestore::attributeNumber(row.element, "sefLevel"), 1);
     if (n == 6) return std::nullopt;
     const int b = balance();
     const Element* level = levelChild(row.element, n);
@@ -144,7 +146,7 @@ std::optional<int> UpLevel::buyNextLevel(const UpgradeRow& row) {
     }
     if (n == 5) show(row.button, false);
     if (auto* price = entry<engine::Label>(priceLabels.get(), row.priceIndex))
-        price->setString(getCoinLevel(row.row, n + 1));
+        price->setString(getCoinLevel(row.row, saturatingAdd(n, 1)));
     writeBoth(row.name, "sefLevel", itostring(n));
     spend(b, p);
     raiseFlag(row.upgradedFlag);

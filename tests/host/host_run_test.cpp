@@ -1,14 +1,21 @@
 // The desktop program run headless: it draws the game into a screenshot, creates its writable
 // folder and installs the two save documents there, starts analytics, passes scripted lifecycle
-// changes to the game, takes the device language from the locale, and refuses bad input and a data
-// folder it cannot use; without a display and without --headless it refuses to run unseen.
+// changes to the game, takes the device language from the locale, and refuses bad input, a data
+// folder it cannot use and one another host uses; without a display and without --headless it
+// refuses to run unseen.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <tinyxml2.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "run_program.h"
@@ -208,6 +215,59 @@ TEST_F(HostRun, AnUnusableDataFolderStopsTheHostBeforeAnythingOpens) {
         }
     }
     EXPECT_EQ(testing_support::readFile(dir_.file("a-file")), "kept");
+}
+
+// Two hosts on one data folder would share the save documents' temporaries, and a starting
+// host's clean-up of stale ones could delete the other's save in flight: the second host stops
+// before anything opens and leaves every file alone. The lock goes with a killed host, and the
+// next host starts and clears what the killed one left.
+TEST_F(HostRun, ASecondHostOnTheSameDataFolderStopsBeforeAnythingOpens) {
+    // The first host, playing until it is killed, its output kept apart. Only system calls
+    // between the fork and the exec.
+    const std::string firstOutput = dir_.file("first-host.txt");
+    const std::string data = dataDir();
+    const pid_t first = fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        const int out = open(firstOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        dup2(out, 2);
+        execl(DOVRAKEL_HOST_EXE, DOVRAKEL_HOST_EXE, "--headless", "--data-dir", data.c_str(), "--frames",
+              "4000000000", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Its start installs the save file once the folder is its own.
+    const std::string saveFile = dataDir() + "/comvarneskdovrakel.xml";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!testing_support::fileExists(saveFile) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const bool started = testing_support::fileExists(saveFile);
+    // A save of the first host's, half-way.
+    const std::string inFlight = dataDir() + "/PermanentData.xml.tmp";
+    if (started) writeFile(inFlight, "in flight");
+
+    const std::string png = dir_.file("second.png");
+    for (const bool headless : {true, false}) {
+        if (!started) break;
+        SCOPED_TRACE(headless ? "headless" : "in a window");
+        std::vector<std::string> args{"--frames", "30", "--data-dir", dataDir(), "--screenshot", png};
+        if (headless) args.insert(args.begin(), "--headless");
+        ProgramRun second = runProgram(DOVRAKEL_HOST_EXE, args, dir_.path());
+        EXPECT_EQ(second.exitCode, 1) << second.output;
+        EXPECT_EQ(second.output,
+                  "dovrakel: cannot use the data folder " + dataDir() + ": in use by another dovrakel\n");
+        EXPECT_FALSE(testing_support::fileExists(png)) << "no frame is drawn";
+        EXPECT_EQ(testing_support::readFile(inFlight), "in flight") << "the other host's save is left alone";
+    }
+    kill(first, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(first, &status, 0), first);
+    ASSERT_TRUE(started) << "the first host did not start: " << testing_support::readFile(firstOutput);
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the first host was still playing";
+
+    ProgramRun next = host({"--frames", "120"});
+    EXPECT_EQ(next.exitCode, 0) << next.output;
+    EXPECT_FALSE(testing_support::fileExists(inFlight)) << "what the killed host left is cleared";
 }
 
 TEST_F(HostRun, ABadOptionStopsTheHostWithItsUsage) {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/resources/FileUtils.h"
 #include "support/GameTest.h"
@@ -14,6 +16,9 @@ namespace shell_testing {
 std::string saveTemplate(int counters = 3, int tasks = 4, int achievements = 3);
 /// A PermanentData.xml template with matching lists; `counters` may differ to test the merge.
 std::string permanentTemplate(int counters = 3, int tasks = 4, int achievements = 3);
+
+/// The elements both documents carry with durable attributes, each with those attributes.
+const std::vector<std::pair<const char*, std::vector<const char*>>>& durableAttributes();
 
 /// A package folder holding both templates and an empty writable folder reported as XMLRources.
 class SaveTest : public testing_support::GameTest {

@@ -349,17 +349,7 @@ std::map<std::string, std::string> durableValues(const savestore::Document& docu
     for (const char* counter : {"c0", "c1", "c2", "ALLTotalCoin", "AllTotalSMKS"})
         values[counter] =
             ruvoParseData(text(child(child(root, permanent ? "TotalData" : "TotalSingle"), counter)));
-    const std::pair<const char*, std::vector<const char*>> attributes[] = {
-        {"PTLevel", {"isSelected", "isUsed", "Totallevle", "sefLevel", "isFist"}},
-        {"FYLevel", {"isSelected", "isUsed", "Totallevle", "sefLevel", "isFist"}},
-        {"HJLevel", {"isSelected", "isUsed", "Totallevle", "sefLevel", "isFist"}},
-        {"CLLevel", {"isSelected", "isUsed", "Totallevle", "sefLevel", "isFist"}},
-        {"FHLevel", {"isSelected", "isUsed", "Totallevle", "sefLevel", "isFist"}},
-        {"SZLevel", {"isSelected", "isUsed", "Totallevle", "sefLevel", "isFist"}},
-        {"NLCLevel", {"isUsed", "sefLevel"}},
-        {"XYXLevel", {"sefLevel"}},
-        {"SCFLevel", {"sefLevel"}}};
-    for (const auto& [element, names] : attributes)
+    for (const auto& [element, names] : shell_testing::durableAttributes())
         for (const char* name : names)
             values[std::string(element) + " " + name] = attributeText(child(root, element), name);
     const struct {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "engine/platform/AudioEngine.h"
 #include "run/AudioRecord.h"
@@ -141,6 +142,49 @@ TEST_F(UpLevelTest, TooFewCoinsForAnUpgradePlaysItsSoundOpensTheDialogAndWritesN
     }
     EXPECT_EQ(savedKey(true, "ALLTotalCoin"), 999);
     for (int id = 1; id <= 20; ++id) EXPECT_FALSE(earned(true, id)) << id;
+}
+
+// Whatever the documents hold, an upgrade keeps the balance within 0 and INT_MAX: the whole
+// balance leaves 0, and a stored price below 0 leaves a balance at or near the top at the top.
+TEST_F(UpLevelTest, AnUpgradeKeepsTheBalanceWithinZeroAndTheTop) {
+    const struct {
+        const char* what;
+        int balance, price, left;
+    } cases[] = {{"the whole balance", 7000, 7000, 0},
+                 {"a price below 0 at the top", INT_MAX, -100, INT_MAX},
+                 {"a price below 0 short of the top", INT_MAX - 50, -100, INT_MAX}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setRow(1, "isUsed", "true");
+        editFiles([&](savestore::Document& save, savestore::Document&) {
+            savestore::Element* ship =
+                savestore::child(save.RootElement(), upgrades_testing::elementOfRow(1).c_str());
+            for (savestore::Element* level = savestore::child(ship, "level"); level;
+                 level = level->NextSiblingElement("level"))
+                if (savestore::attributeNumber(level, "id") == 1)
+                    savestore::writeNumber(savestore::child(level, "coin"), c.price);
+        });
+        storeKeys({{"ALLTotalCoin", c.balance}});
+        open();
+        upgradeButton(1)->activate();
+        EXPECT_EQ(stored(false, 1, "sefLevel"), "1");
+        EXPECT_EQ(savedKey(false, "ALLTotalCoin"), c.left);
+        EXPECT_EQ(savedKey(true, "ALLTotalCoin"), c.left);
+        EXPECT_EQ(screen->coinBalance, c.left);
+        engine::Director::instance().reset();
+        SetUp();
+    }
+}
+
+// A level stored at the top of the range is past the last one: an upgrade does nothing.
+TEST_F(UpLevelTest, ALevelAtTheTopOfTheRangeIsNotUpgraded) {
+    setRow(1, "isUsed", "true");
+    setRow(1, "sefLevel", itostring(INT_MAX));
+    storeKeys({{"ALLTotalCoin", 1000000}});
+    open();
+    upgradeButton(1)->activate();
+    EXPECT_EQ(stored(true, 1, "sefLevel"), itostring(INT_MAX));
+    EXPECT_EQ(savedKey(true, "ALLTotalCoin"), 1000000);
 }
 
 TEST_F(UpLevelTest, TheSkillChargeIsRefusedUntilASubmarineIsUnlocked) {
