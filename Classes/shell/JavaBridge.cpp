@@ -101,9 +101,15 @@ void creditPendingRewards() {
     unannounced.coins = saturatingAdd(clampToInt(unannounced.coins), coins);
     unannounced.smks = saturatingAdd(clampToInt(unannounced.smks), smks);
 
-    auto* note = new RewardCredit(clampToInt(coins), clampToInt(smks));
-    engine::Director::instance().notificationCenter().post(kRewardCreditedNotification, note);
-    note->release();
+    // Screens redraw their balances when they hear of it: on the render thread, which holds the GL
+    // context. From a host's thread in the background that is the next frame, before any screen
+    // can save its copies.
+    engine::Director::instance().renderQueue().runOnRenderThread(
+        [coins = clampToInt(coins), smks = clampToInt(smks)] {
+            auto* note = new RewardCredit(coins, smks);
+            engine::Director::instance().notificationCenter().post(kRewardCreditedNotification, note);
+            note->release();
+        });
     // Kept by the store when the disk refuses it, and announced when the store has written it.
     if (savestore::saveBothDocuments(save, permanent)) announceWrittenRewards();
 }

@@ -4,10 +4,12 @@
 // call returns; and a reward the disk refuses kept, retried and announced once it is written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "engine/core/Director.h"
 #include "engine/platform/MessageBox.h"
@@ -223,12 +225,22 @@ TEST_F(BridgeTest, AKeptRewardIsRetriedOnceASecondAndAnnouncedWhenItLands) {
 // rewards wait for the next frame again.
 TEST_F(BridgeTest, InTheBackgroundARewardIsWrittenBeforeTheHostsCallReturns) {
     markSaveDocumentsReady();
+    std::vector<std::thread::id> noteThreads;
+    int notedCoins = 0;
+    int owner;
+    engine::Director::instance().notificationCenter().addObserver(
+        &owner, kRewardCreditedNotification, [&](engine::Ref* object) {
+            noteThreads.push_back(std::this_thread::get_id());
+            notedCoins += static_cast<RewardCredit*>(object)->coins;
+        });
     sendInfoxx(9);  // queued for the next frame, which does not come
     setFramesStopped(true);
     EXPECT_EQ(coins(kSaveFileName), 9);
     EXPECT_EQ(coins(kPermanentFileName), 9);
 
-    std::thread host([] {
+    std::thread::id hostThread;
+    std::thread host([&] {
+        hostThread = std::this_thread::get_id();
         // As the natives hand a reward over.
         engine::RenderQueue::GameStateLock gameState =
             engine::Director::instance().renderQueue().gameStateLock();
@@ -242,6 +254,8 @@ TEST_F(BridgeTest, InTheBackgroundARewardIsWrittenBeforeTheHostsCallReturns) {
     EXPECT_EQ(smks(kPermanentFileName), 2);
     EXPECT_TRUE(IsintegralComing);
     EXPECT_EQ(ISintegralCoin, 509);
+    EXPECT_EQ(std::count(noteThreads.begin(), noteThreads.end(), hostThread), 0)
+        << "screens hear of it on the render thread, which may redraw";
 
     setFramesStopped(false);
     sendInfoxx(1);
@@ -249,6 +263,7 @@ TEST_F(BridgeTest, InTheBackgroundARewardIsWrittenBeforeTheHostsCallReturns) {
     applyQueued();
     EXPECT_EQ(coins(kSaveFileName), 510);
     EXPECT_EQ(coins(kPermanentFileName), 510);
+    EXPECT_EQ(notedCoins, 510) << "every credit heard of once";
 }
 
 // A reward the disk refused in the background is tried again when the game comes back.
