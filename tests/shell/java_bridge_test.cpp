@@ -56,6 +56,13 @@ protected:
     int smks(const std::string& file) {
         return counter(file, file == kSaveFileName ? "TotalSingle" : "TotalData", "AllTotalSMKS");
     }
+    // Both balances in both files on disk.
+    void expectOnDisk(int coinBalance, int smksBalance) {
+        for (const char* file : {kSaveFileName, kPermanentFileName}) {
+            EXPECT_EQ(coins(file), coinBalance) << file;
+            EXPECT_EQ(smks(file), smksBalance) << file;
+        }
+    }
 };
 
 TEST_F(BridgeTest, RewardsBeforeTheDocumentsAreReadyAreHeldThenApplied) {
@@ -64,10 +71,7 @@ TEST_F(BridgeTest, RewardsBeforeTheDocumentsAreReadyAreHeldThenApplied) {
     EXPECT_EQ(coins(kSaveFileName), 0);
     EXPECT_FALSE(IsintegralComing);
     markSaveDocumentsReady();
-    EXPECT_EQ(coins(kSaveFileName), 30);
-    EXPECT_EQ(coins(kPermanentFileName), 30);
-    EXPECT_EQ(smks(kSaveFileName), 2);
-    EXPECT_EQ(smks(kPermanentFileName), 2);
+    expectOnDisk(30, 2);
     EXPECT_TRUE(IsintegralComing);
     EXPECT_EQ(ISintegralCoin, 30);
 }
@@ -174,8 +178,7 @@ TEST_F(BridgeTest, ARewardTheDiskRefusesIsKeptAndWrittenOnceWithTheNextSave) {
     }
     sendInfoxx(7);
     applyQueued();
-    EXPECT_EQ(coins(kSaveFileName), 21);
-    EXPECT_EQ(coins(kPermanentFileName), 21);
+    expectOnDisk(21, 0);
     EXPECT_TRUE(IsintegralComing);
     EXPECT_EQ(ISintegralCoin, 21);
     EXPECT_FALSE(hasKeptDocuments());
@@ -205,8 +208,7 @@ TEST_F(BridgeTest, AKeptRewardIsRetriedOnceASecondAndAnnouncedWhenItLands) {
     setWriteFault(nullptr);
     stepFrames(61);
     const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(smks(kSaveFileName), 2);
-    EXPECT_EQ(smks(kPermanentFileName), 2);
+    expectOnDisk(0, 2);
     EXPECT_EQ(engine::shownMessageBoxes().size(), 1u);
     EXPECT_TRUE(IsintegralComing);
     EXPECT_EQ(ISintegralSMKS, 2);
@@ -235,8 +237,7 @@ TEST_F(BridgeTest, InTheBackgroundARewardIsWrittenBeforeTheHostsCallReturns) {
         });
     sendInfoxx(9);  // queued for the next frame, which does not come
     setFramesStopped(true);
-    EXPECT_EQ(coins(kSaveFileName), 9);
-    EXPECT_EQ(coins(kPermanentFileName), 9);
+    expectOnDisk(9, 0);
 
     std::thread::id hostThread;
     std::thread host([&] {
@@ -248,10 +249,7 @@ TEST_F(BridgeTest, InTheBackgroundARewardIsWrittenBeforeTheHostsCallReturns) {
         SendInformation();
     });
     host.join();
-    EXPECT_EQ(coins(kSaveFileName), 509);
-    EXPECT_EQ(coins(kPermanentFileName), 509);
-    EXPECT_EQ(smks(kSaveFileName), 2);
-    EXPECT_EQ(smks(kPermanentFileName), 2);
+    expectOnDisk(509, 2);
     EXPECT_TRUE(IsintegralComing);
     EXPECT_EQ(ISintegralCoin, 509);
     EXPECT_EQ(std::count(noteThreads.begin(), noteThreads.end(), hostThread), 0)
@@ -261,8 +259,7 @@ TEST_F(BridgeTest, InTheBackgroundARewardIsWrittenBeforeTheHostsCallReturns) {
     sendInfoxx(1);
     EXPECT_EQ(coins(kSaveFileName), 509);
     applyQueued();
-    EXPECT_EQ(coins(kSaveFileName), 510);
-    EXPECT_EQ(coins(kPermanentFileName), 510);
+    expectOnDisk(510, 2);
     EXPECT_EQ(notedCoins, 510) << "every credit heard of once";
 }
 
@@ -276,8 +273,7 @@ TEST_F(BridgeTest, AKeptRewardIsTriedAgainAtTheForeground) {
     EXPECT_EQ(coins(kSaveFileName), 0);
     setWriteFault(nullptr);
     setFramesStopped(false);
-    EXPECT_EQ(coins(kSaveFileName), 40);
-    EXPECT_EQ(coins(kPermanentFileName), 40);
+    expectOnDisk(40, 0);
     EXPECT_TRUE(IsintegralComing);
 }
 
@@ -305,8 +301,7 @@ TEST_F(BridgeTest, TheEndOfTheGameWritesWhatIsPending) {
         sendInfoxx(4);  // its frame never comes
         EXPECT_EQ(coins(kSaveFileName), 0);
         app.reset();
-        EXPECT_EQ(coins(kSaveFileName), c.refusedBefore ? 10 : 4);
-        EXPECT_EQ(coins(kPermanentFileName), c.refusedBefore ? 10 : 4);
+        expectOnDisk(c.refusedBefore ? 10 : 4, 0);
         EXPECT_FALSE(hasKeptDocuments());
         engine::Director::instance().renderQueue().clear();
     }
