@@ -1,7 +1,6 @@
 // The run's counters: loading them from the run's copies of the two documents, the small
 // operations the frame loop and the power-ups call, and writing them back into both documents.
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "engine/actions/ActionsInstant.h"
@@ -286,8 +285,9 @@ void GameMain::saveFile() {
         savestore::writeNumber(child(totals, k.key), value);
         savestore::writeNumber(child(permanentTotals, k.key), value);
     }
-    if (!savestore::saveBothDocuments(*saveDoc, *permanentDoc))
-        std::fprintf(stderr, "run: the run's counters were not saved\n");
+    // A write the disk refuses is kept by the store: the next screen loads these values, and
+    // they reach the files with the next save or retry.
+    savestore::saveBothDocuments(*saveDoc, *permanentDoc);
 }
 
 void GameMain::saveBeforeLeaving() {

@@ -17,7 +17,10 @@ const char* analyticsAppKey() { return DOVRAKEL_ANALYTICS_KEY; }
 
 AppDelegate::AppDelegate() = default;
 
-AppDelegate::~AppDelegate() { engine::AudioEngine::instance().end(); }
+AppDelegate::~AppDelegate() {
+    writeBeforeExit();
+    engine::AudioEngine::instance().end();
+}
 
 AppDelegate* AppDelegate::shared() { return dynamic_cast<AppDelegate*>(engine::Application::sharedApplication()); }
 
@@ -40,6 +43,7 @@ void AppDelegate::applicationDidEnterBackground() {
     engine::Director::instance().stopAnimation();
     engine::AudioEngine::instance().pauseBackgroundMusic();
     isBackComing = ISrunding;
+    setFramesStopped(true);
     MobClickCpp::applicationDidEnterBackground();
 }
 
@@ -47,5 +51,11 @@ void AppDelegate::applicationWillEnterForeground() {
     engine::Director::instance().startAnimation();
     if (musicOn) engine::AudioEngine::instance().resumeBackgroundMusic();
     if (effectsOn) engine::AudioEngine::instance().resumeAllEffects();
+    setFramesStopped(false);
     MobClickCpp::applicationWillEnterForeground();
+}
+
+void AppDelegate::writeBeforeExit() {
+    engine::RenderQueue::GameStateLock gameState = engine::Director::instance().renderQueue().gameStateLock();
+    writePendingRewardsAndSaves();
 }

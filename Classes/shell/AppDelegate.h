@@ -15,6 +15,9 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    /// The game ends (the host's quit handler, or this object's end): a reward or save still
+    /// waiting is written before the process exits. Any thread; takes the game-state lock.
+    void writeBeforeExit();
 
     bool effectsOn = true;  ///< sound effects on; true at every start, never saved
     bool musicOn = true;    ///< background music on; true at every start, never saved

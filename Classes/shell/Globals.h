@@ -1,6 +1,6 @@
 // The process-wide values through which the host bridge, the loading screen, the about screen,
-// the run and the coin shop hand things to one another. Touched on the render thread only: the
-// host's calls are queued onto it.
+// the run and the coin shop hand things to one another. Touched on the render thread, or under
+// the game-state lock by a reward the host sends while the game is in the background.
 #pragma once
 
 #include <string>

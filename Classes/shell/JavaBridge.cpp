@@ -1,7 +1,9 @@
 #include "shell/JavaBridge.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
-#include <limits>
+#include <string>
 #include <vector>
 
 #include "engine/core/Director.h"
@@ -16,38 +18,60 @@ struct Reward {
     int points;  // coins of an offer-wall credit
 };
 
+// Credited into the documents, not yet on disk: announced once the store has written them.
+struct Unannounced {
+    long long coins = 0;
+    long long smks = 0;
+    std::vector<std::string> boxTitles;  // one SMKS box each
+    bool empty() const { return coins == 0 && smks == 0 && boxTitles.empty(); }
+};
+
 bool documentsReady = false;
+bool framesStopped = false;
 std::vector<Reward> pendingRewards;
+Unannounced unannounced;
 bool creditQueued = false;
+bool unloadableLogged = false;
 // Bumped by resetJavaBridge, so a credit queued before it does nothing afterwards.
 unsigned generation = 0;
 
 int clampToInt(long long value) {
-    return static_cast<int>(value > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
-                                                                    : value);
+    return static_cast<int>(std::clamp<long long>(value, 0, INT_MAX));
 }
 
 // Adds `amount` to one counter in both documents, taking the new value from the save file's copy.
+// A balance is never below 0: a stored value that reads as less counts from 0.
 bool addToCounter(const char* counter, long long amount, savestore::Document& save,
                   savestore::Document& permanent) {
     using namespace savestore;
     Element* saveCounter = child(child(save.RootElement(), "TotalSingle"), counter);
     Element* permanentCounter = child(child(permanent.RootElement(), "TotalData"), counter);
     if (!saveCounter || !permanentCounter) return false;
-    int value = saturatingAdd(readNumber(saveCounter), amount);
+    int value = clampToInt(saturatingAdd(std::max(0, readNumber(saveCounter)), amount));
     writeNumber(saveCounter, value);
     writeNumber(permanentCounter, value);
     return true;
 }
 
-// Writes every pending reward with one load and one save of both documents, then announces them
-// in the order they came. Rewards that cannot be written are not announced (logged).
+// The boxes and the coin shop's banner, for what is on disk now.
+void announceWrittenRewards() {
+    if (unannounced.empty()) return;
+    Unannounced written;
+    std::swap(written, unannounced);
+    for (const std::string& title : written.boxTitles) engine::showMessageBox("", title);
+    // What the coin shop announces is what was credited since it last looked, each kind on its own.
+    if (!IsintegralComing) ISintegralCoin = ISintegralSMKS = 0;
+    ISintegralCoin = clampToInt(saturatingAdd(ISintegralCoin, written.coins));
+    ISintegralSMKS = clampToInt(saturatingAdd(ISintegralSMKS, written.smks));
+    IsintegralComing = true;
+}
+
+// Credits every pending reward with one load and one save of both documents. Screens holding
+// copies hear of it at once; the boxes and the banner wait until the store has written it.
 void creditPendingRewards() {
-    std::vector<Reward> rewards;
-    rewards.swap(pendingRewards);
-    if (rewards.empty()) return;
+    if (!documentsReady || pendingRewards.empty()) return;
     long long coins = 0, smks = 0;
-    for (const Reward& r : rewards) {
+    for (const Reward& r : pendingRewards) {
         if (r.smks)
             smks += kSmksPerReward;
         else
@@ -56,35 +80,42 @@ void creditPendingRewards() {
 
     savestore::Document save;
     savestore::Document permanent;
-    bool loaded = savestore::loadDocument(save, getXMLfilePath(kSaveFileName));
-    if (loaded && smks > 0) {
-        using savestore::child;
-        std::string title = savestore::text(child(child(save.RootElement(), "ONCEAGINSCENE"), "MORE"));
-        for (const Reward& r : rewards)
-            if (r.smks) engine::showMessageBox("", title);
-    }
-    loaded = loaded && savestore::loadDocument(permanent, getXMLfilePath(kPermanentFileName));
-    bool written = loaded && (coins == 0 || addToCounter("ALLTotalCoin", coins, save, permanent)) &&
-                   (smks == 0 || addToCounter("AllTotalSMKS", smks, save, permanent)) &&
-                   savestore::saveBothDocuments(save, permanent);
-    if (!written) {
-        std::fprintf(stderr, "rewards: %zu rewards (%lld coins, %lld SMKS) could not be written\n",
-                     rewards.size(), coins, smks);
+    const bool credited = savestore::loadDocument(save, getXMLfilePath(kSaveFileName)) &&
+                          savestore::loadDocument(permanent, getXMLfilePath(kPermanentFileName)) &&
+                          (coins == 0 || addToCounter("ALLTotalCoin", coins, save, permanent)) &&
+                          (smks == 0 || addToCounter("AllTotalSMKS", smks, save, permanent));
+    if (!credited) {
+        // Held for the next reward, the return to the foreground or the end of the game.
+        if (!unloadableLogged)
+            std::fprintf(stderr, "rewards: %zu rewards (%lld coins, %lld SMKS) wait for readable documents\n",
+                         pendingRewards.size(), coins, smks);
+        unloadableLogged = true;
         return;
     }
-    // What the coin shop announces is what was credited since it last looked, each kind on its own.
-    if (!IsintegralComing) ISintegralCoin = ISintegralSMKS = 0;
-    ISintegralCoin = saturatingAdd(ISintegralCoin, coins);
-    ISintegralSMKS = saturatingAdd(ISintegralSMKS, smks);
-    IsintegralComing = true;
-    auto* note = new RewardCredit(clampToInt(coins), clampToInt(smks));
-    engine::Director::instance().notificationCenter().post(kRewardCreditedNotification, note);
-    note->release();
+    unloadableLogged = false;
+    using savestore::child;
+    const std::string title = savestore::text(child(child(save.RootElement(), "ONCEAGINSCENE"), "MORE"));
+    for (const Reward& r : pendingRewards)
+        if (r.smks) unannounced.boxTitles.push_back(title);
+    pendingRewards.clear();
+    unannounced.coins = saturatingAdd(clampToInt(unannounced.coins), coins);
+    unannounced.smks = saturatingAdd(clampToInt(unannounced.smks), smks);
+
+    // Screens redraw their balances when they hear of it: on the render thread, which holds the GL
+    // context. From a host's thread in the background that is the next frame, before any screen
+    // can save its copies.
+    engine::Director::instance().renderQueue().runOnRenderThread(
+        [coins = clampToInt(coins), smks = clampToInt(smks)] {
+            auto* note = new RewardCredit(coins, smks);
+            engine::Director::instance().notificationCenter().post(kRewardCreditedNotification, note);
+            note->release();
+        });
+    // Kept by the store when the disk refuses it, and announced when the store has written it.
+    if (savestore::saveBothDocuments(save, permanent)) announceWrittenRewards();
 }
 
-void addReward(Reward reward) {
-    pendingRewards.push_back(reward);
-    if (!documentsReady || creditQueued) return;
+void queueCredit() {
+    if (!documentsReady || pendingRewards.empty() || creditQueued) return;
     // Through the queue, so the rest of this frame's rewards join the same save.
     creditQueued = true;
     engine::Director::instance().renderQueue().post([queuedIn = generation] {
@@ -92,6 +123,16 @@ void addReward(Reward reward) {
         creditQueued = false;
         creditPendingRewards();
     });
+}
+
+void addReward(Reward reward) {
+    pendingRewards.push_back(reward);
+    // No frame may come before the process is killed in the background: written before the host's
+    // call returns.
+    if (framesStopped)
+        creditPendingRewards();
+    else
+        queueCredit();
 }
 
 }  // namespace
@@ -115,6 +156,7 @@ void sendInfoxx(int points) {
 
 void markSaveDocumentsReady() {
     documentsReady = true;
+    savestore::setKeptDocumentsWrittenHook(announceWrittenRewards);
     creditPendingRewards();
 }
 
@@ -122,9 +164,28 @@ bool saveDocumentsReady() {
     return documentsReady;
 }
 
+void setFramesStopped(bool stopped) {
+    framesStopped = stopped;
+    if (stopped) {
+        // A credit queued for a frame that may not come is written now.
+        creditPendingRewards();
+    } else {
+        savestore::writeKeptDocuments();
+        queueCredit();
+    }
+}
+
+void writePendingRewardsAndSaves() {
+    creditPendingRewards();
+    savestore::writeKeptDocuments();
+}
+
 void resetJavaBridge() {
     documentsReady = false;
+    framesStopped = false;
     pendingRewards.clear();
+    unannounced = {};
     creditQueued = false;
+    unloadableLogged = false;
     ++generation;
 }

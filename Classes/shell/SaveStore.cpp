@@ -104,39 +104,6 @@ namespace savestore {
 
 namespace {
 
-std::string folderOf(const std::string& path) {
-    std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
-bool writeTemporary(const std::string& temp, const std::string& bytes) {
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        std::fprintf(stderr, "save: cannot write %s: %s\n", temp.c_str(), std::strerror(errno));
-        return false;
-    }
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        written += static_cast<std::size_t>(n);
-    }
-    bool ok = written == bytes.size() && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok) std::fprintf(stderr, "save: writing %s failed: %s\n", temp.c_str(), std::strerror(errno));
-    return ok;
-}
-
-// Makes the renames themselves durable.
-void syncFolder(const std::string& path) {
-    int dir = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-}
-
 // The parser turns a character reference into its UTF-8 bytes unchecked, and the printer writes
 // them back as they are: a reference to no character (a surrogate, beyond U+10FFFF, NUL) would
 // give a document that cannot be read once it is saved. Anything else after "&#" is plain text.
@@ -274,54 +241,19 @@ bool loadDocument(Document& document, const std::string& path) {
     ++documentTraffic().loads;
     std::string bytes;
     std::string reason = "not a readable file";
-    if (readRegularFile(path, bytes) && parseDocument(document, bytes, &reason)) return true;
+    // A document whose save failed is what this process goes on with, not the older file.
+    if (keptDocument(path, bytes) || readRegularFile(path, bytes)) {
+        if (parseDocument(document, bytes, &reason)) return true;
+    }
     document.Clear();
     std::fprintf(stderr, "save: cannot load %s: %s\n", path.c_str(), reason.c_str());
     return false;
-}
-
-bool writeFilesAtomically(const std::vector<std::pair<std::string, std::string>>& files) {
-    std::size_t written = 0;
-    for (; written < files.size(); ++written)
-        if (!writeTemporary(files[written].first + ".tmp", files[written].second)) break;
-    bool ok = written == files.size();
-    std::size_t renamed = 0;
-    for (; ok && renamed < files.size(); ++renamed) {
-        const std::string& path = files[renamed].first;
-        if (::rename((path + ".tmp").c_str(), path.c_str()) != 0) {
-            std::fprintf(stderr, "save: replacing %s failed: %s\n", path.c_str(), std::strerror(errno));
-            ok = false;
-            break;
-        }
-        ++documentTraffic().writes;
-    }
-    if (!ok) {
-        for (std::size_t i = renamed; i < files.size(); ++i) {
-            ::unlink((files[i].first + ".tmp").c_str());
-            std::fprintf(stderr, "save: %s not written; the old file is kept\n", files[i].first.c_str());
-        }
-    }
-    for (std::size_t i = 0; i < renamed; ++i) syncFolder(files[i].first);
-    return ok;
-}
-
-bool writeFileAtomically(const std::string& path, const std::string& bytes) {
-    return writeFilesAtomically({{path, bytes}});
 }
 
 std::string printDocument(const Document& document) {
     tinyxml2::XMLPrinter printer;
     document.Print(&printer);
     return std::string(printer.CStr(), static_cast<std::size_t>(printer.CStrSize() - 1));
-}
-
-bool saveDocument(const Document& document, const std::string& path) {
-    return writeFileAtomically(path, printDocument(document));
-}
-
-bool saveBothDocuments(const Document& save, const Document& permanent) {
-    return writeFilesAtomically({{getXMLfilePath(kPermanentFileName), printDocument(permanent)},
-                                 {getXMLfilePath(kSaveFileName), printDocument(save)}});
 }
 
 Element* child(Element* parent, const char* name) {

@@ -1,5 +1,6 @@
-// The save store: the base64 value codec, document paths, reading and atomically saving the save
-// documents, and the element helpers every screen uses to read and write their values.
+// The save store: the base64 value codec, document paths, reading and saving the save documents
+// (the writes in SaveWrites.h), and the element helpers every screen uses to read and write their
+// values.
 #pragma once
 
 #include <tinyxml2.h>
@@ -8,6 +9,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "shell/SaveWrites.h"
 
 /// The base64 alphabet, one constant for the encoder and the decoder.
 extern const std::string kBase64Alphabet;
@@ -64,23 +67,12 @@ bool readRegularFile(const std::string& path, std::string& bytes);
 /// Parses valid UTF-8 text holding a root element, whose character references all name characters;
 /// false (with a reason) otherwise.
 bool parseDocument(Document& document, const std::string& bytes, std::string* reason = nullptr);
-/// Loads a document from a regular file; false (logged) when it is missing or unreadable.
+/// Loads a document: the one kept for its path when a save of it failed (SaveWrites.h), else the
+/// regular file; false (logged) when it is missing or unreadable.
 bool loadDocument(Document& document, const std::string& path);
 
-/// Writes the bytes to a temporary file in the same folder, flushes, syncs and renames it over
-/// `path`. A failure leaves the old file as it was and is logged.
-bool writeFileAtomically(const std::string& path, const std::string& bytes);
-/// Writes every (path, bytes) to its temporary file before renaming any, then renames them in
-/// the given order. A failed write changes no file; a failed rename stops there.
-bool writeFilesAtomically(const std::vector<std::pair<std::string, std::string>>& files);
 /// The document as it is stored.
 std::string printDocument(const Document& document);
-/// Saves a whole document atomically to `path`.
-bool saveDocument(const Document& document, const std::string& path);
-/// Saves the save file and PermanentData.xml of the writable folder together: both are written
-/// before either is renamed, and PermanentData.xml is renamed first. A change is then in both or
-/// in neither, or in PermanentData.xml alone, from which the next start restores the save file.
-bool saveBothDocuments(const Document& save, const Document& permanent);
 
 /// First child element of that name, or null (also for a null parent).
 Element* child(Element* parent, const char* name);

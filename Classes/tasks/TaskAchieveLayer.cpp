@@ -1,6 +1,5 @@
 #include "tasks/TaskAchieveLayer.h"
 
-#include <cstdio>
 #include <initializer_list>
 
 #include "engine/core/Director.h"
@@ -177,9 +176,11 @@ void TaskAchieveLayer::UpdateCJTX() {
         savestore::setAttributeText(partner, "isHaved", "true");
     }
 
-    const bool saved = havePermanent ? savestore::saveBothDocuments(saveDoc, permanent)
-                                     : savestore::saveDocument(saveDoc, getXMLfilePath(kSaveFileName));
-    if (!saved) std::fprintf(stderr, "tasks: the unlocks and achievements were not saved\n");
+    // A write the disk refuses is kept by the store until it lands.
+    if (havePermanent)
+        savestore::saveBothDocuments(saveDoc, permanent);
+    else
+        savestore::saveDocument(saveDoc, getXMLfilePath(kSaveFileName));
 }
 
 void TaskAchieveLayer::addButtons(float w, float h) {

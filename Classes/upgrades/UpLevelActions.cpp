@@ -2,7 +2,6 @@
 // attributes, the achievements they earn, and leaving. Every action that changes the documents
 // writes both and saves them as a pair before it returns, the achievements it earned included, so
 // neither leaving through the coin shop nor a killed process loses any of it.
-#include <cstdio>
 
 #include "engine/core/Director.h"
 #include "engine/platform/AudioEngine.h"
@@ -95,8 +94,8 @@ void UpLevel::finishAction(bool raisedFlags) {
         updateCJTX();  // saves both
         return;
     }
-    if (saveDoc && permanentDoc && !savestore::saveBothDocuments(*saveDoc, *permanentDoc))
-        std::fprintf(stderr, "upgrades: the change was not saved\n");
+    // A write the disk refuses is kept by the store until it lands.
+    if (saveDoc && permanentDoc) savestore::saveBothDocuments(*saveDoc, *permanentDoc);
 }
 
 void UpLevel::playEffect(const char* file) const {
@@ -289,8 +288,7 @@ void UpLevel::updateCJTX() {
         savestore::setAttributeText(achieve, "isHaved", "true");
         savestore::setAttributeText(durable, "isHaved", "true");
     }
-    if (saveDoc && permanentDoc && !savestore::saveBothDocuments(*saveDoc, *permanentDoc))
-        std::fprintf(stderr, "upgrades: the achievements were not saved\n");
+    if (saveDoc && permanentDoc) savestore::saveBothDocuments(*saveDoc, *permanentDoc);
 }
 
 void UpLevel::isfhClicked(engine::Ref*) {

@@ -1,6 +1,8 @@
 // The natives of the host class com.varnesk.dovrakel.jniHelper. The host may call them on any
 // thread: each copies its arguments and runs its handler on the render thread (at once when it
-// already is the render thread).
+// already is the render thread). A reward is handed to the bridge at once, under the game-state
+// lock: in the foreground the bridge queues its write for the next frame, and in the background,
+// when that frame may never come, writes it before the native returns.
 #include <jni.h>
 
 #include <cstdio>
@@ -25,6 +27,11 @@ void onRenderThread(std::function<void()> handler) {
     engine::Director::instance().renderQueue().runOnRenderThread(std::move(handler));
 }
 
+void underGameStateLock(void (*handler)(int), int argument) {
+    engine::RenderQueue::GameStateLock gameState = engine::Director::instance().renderQueue().gameStateLock();
+    handler(argument);
+}
+
 }  // namespace
 
 extern "C" {
@@ -47,12 +54,12 @@ JNIEXPORT void JNICALL Java_com_varnesk_dovrakel_jniHelper_SendVersion(JNIEnv* e
 }
 
 JNIEXPORT void JNICALL Java_com_varnesk_dovrakel_jniHelper_SendInfo(JNIEnv*, jobject) {
-    onRenderThread([] { SendInformation(); });
+    underGameStateLock([](int) { SendInformation(); }, 0);
 }
 
 JNIEXPORT void JNICALL Java_com_varnesk_dovrakel_jniHelper_SendInfoForintegral(JNIEnv*, jobject,
                                                                                jint points) {
-    onRenderThread([points] { sendInfoxx(points); });
+    underGameStateLock(sendInfoxx, points);
 }
 
 }  // extern "C"

@@ -33,6 +33,7 @@ engine::Director& director() {
 // The quit dialog ended the director (the analytics session ended just before): a phone app that
 // quits leaves no frozen process behind.
 void endProcess() {
+    if (gApp) gApp->writeBeforeExit();  // what the player earned is on disk first
     engine::HostBridge::callStaticVoidMethod("java/lang/System", "exit", "(I)V", 0);
 }
 

@@ -1,6 +1,7 @@
 // The run's saves against the other writers of the two files: a reward the shell credits during
 // the run stays in both files, and a run that saved before leaving never writes over what the
-// next screen saved, while a run torn down without that save still saves at its destruction.
+// next screen saved, while a run torn down without that save still saves at its destruction. A
+// leave-save the disk refuses is what the next run starts from.
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
 #include "run/CountersFixture.h"
@@ -83,6 +84,40 @@ TEST_F(LeavingTest, WhatTheNextScreenSavesAfterTheLeaveSaveSurvivesTheRunsDestru
     ASSERT_TRUE(savestore::loadDocument(permanent, data.file(kPermanentFileName)));
     EXPECT_EQ(savestore::attributeNumber(savestore::child(permanent.RootElement(), "XYXLevel"), "sefLevel"),
               2);
+}
+
+// Two runs of 181 m, the disk refusing the first one's save: the second starts from the first's
+// values, and once the disk takes writes again both runs are in the files, each once.
+TEST_F(LeavingTest, ARunWhoseSaveTheDiskRefusesIsWhatTheNextRunStartsFrom) {
+    storeKeys({{"ALLTotalSpace", 0}, {"ALLTotalCoin", 100}});
+    auto onDisk = [&](bool permanent, const char* key) {
+        savestore::Document doc;
+        EXPECT_TRUE(savestore::parseDocument(
+            doc, testing_support::readFile(data.file(permanent ? kPermanentFileName : kSaveFileName))));
+        return savestore::readNumber(totals(doc, permanent, key));
+    };
+    savestore::setWriteFault([](const std::string&) { return true; });
+    engine::RefPtr<GameMain> first = buildRun();
+    ASSERT_TRUE(first);
+    first->setXMLspace(180);
+    first->runCoins = 30;
+    first->saveBeforeLeaving();  // "again" on the results
+    EXPECT_EQ(onDisk(false, "ALLTotalSpace"), 0);
+    EXPECT_EQ(onDisk(true, "ALLTotalSpace"), 0);
+
+    engine::RefPtr<GameMain> second = buildRun();
+    first = nullptr;  // writes nothing after its leave-save
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->savedALLTotalSpace, 181);
+    EXPECT_EQ(second->savedALLTotalCoin, 130);
+    savestore::setWriteFault(nullptr);
+    second->setXMLspace(180);
+    second->runCoins = 30;
+    second->saveBeforeLeaving();
+    for (bool permanent : {false, true}) {
+        EXPECT_EQ(onDisk(permanent, "ALLTotalSpace"), 362) << permanent;
+        EXPECT_EQ(onDisk(permanent, "ALLTotalCoin"), 160) << permanent;
+    }
 }
 
 TEST_F(LeavingTest, ARunTornDownWithoutALeaveSaveSavesAtItsDestruction) {

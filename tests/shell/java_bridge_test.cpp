@@ -1,14 +1,19 @@
 // What the host reports: folder, version and rewards, held until the documents are installed,
 // handed over from other threads, written into both documents or neither, a frame's worth at
-// once, and added without overflowing.
+// once, and added without overflowing; in the background and at the end of the game before the
+// call returns; and a reward the disk refuses kept, retried and announced once it is written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
+#include "engine/core/Director.h"
 #include "engine/platform/MessageBox.h"
+#include "shell/AppDelegate.h"
 #include "shell/Globals.h"
 #include "shell/JavaBridge.h"
 #include "shell/SaveFixture.h"
@@ -32,16 +37,31 @@ protected:
     }
     // Rewards handed over during a frame are written at the start of the next one.
     static void applyQueued() { stepFrames(1); }
+    // As the file on disk holds it, not what the process goes on with.
     int counter(const std::string& file, const char* list, const char* name) {
         savestore::Document doc;
-        EXPECT_TRUE(loadDocument(doc, data.file(file)));
+        EXPECT_TRUE(parseDocument(doc, testing_support::readFile(data.file(file)))) << file;
         return readNumber(child(child(doc.RootElement(), list), name));
+    }
+    // As the process's loads read it.
+    int loadedCoins(const std::string& file) {
+        savestore::Document doc;
+        EXPECT_TRUE(loadDocument(doc, data.file(file)));
+        return readNumber(child(child(doc.RootElement(), file == kSaveFileName ? "TotalSingle" : "TotalData"),
+                                "ALLTotalCoin"));
     }
     int coins(const std::string& file) {
         return counter(file, file == kSaveFileName ? "TotalSingle" : "TotalData", "ALLTotalCoin");
     }
     int smks(const std::string& file) {
         return counter(file, file == kSaveFileName ? "TotalSingle" : "TotalData", "AllTotalSMKS");
+    }
+    // Both balances in both files on disk.
+    void expectOnDisk(int coinBalance, int smksBalance) {
+        for (const char* file : {kSaveFileName, kPermanentFileName}) {
+            EXPECT_EQ(coins(file), coinBalance) << file;
+            EXPECT_EQ(smks(file), smksBalance) << file;
+        }
     }
 };
 
@@ -51,10 +71,7 @@ TEST_F(BridgeTest, RewardsBeforeTheDocumentsAreReadyAreHeldThenApplied) {
     EXPECT_EQ(coins(kSaveFileName), 0);
     EXPECT_FALSE(IsintegralComing);
     markSaveDocumentsReady();
-    EXPECT_EQ(coins(kSaveFileName), 30);
-    EXPECT_EQ(coins(kPermanentFileName), 30);
-    EXPECT_EQ(smks(kSaveFileName), 2);
-    EXPECT_EQ(smks(kPermanentFileName), 2);
+    expectOnDisk(30, 2);
     EXPECT_TRUE(IsintegralComing);
     EXPECT_EQ(ISintegralCoin, 30);
 }
@@ -140,23 +157,154 @@ TEST_F(BridgeTest, ARewardThatCannotBeWrittenIsNotAnnounced) {
     EXPECT_EQ(coins(kSaveFileName), 0);
 }
 
-// A temporary that cannot be written stands for a disk that fails the one write or the other.
-TEST_F(BridgeTest, ARewardLandsInBothDocumentsOrInNeither) {
+// A temporary that cannot be written stands for a disk that fails the one write or the other: the
+// files keep their old values, the process goes on with the credited pair, and the next save
+// writes every reward once.
+TEST_F(BridgeTest, ARewardTheDiskRefusesIsKeptAndWrittenOnceWithTheNextSave) {
     markSaveDocumentsReady();
+    int credited = 0;
     for (const char* blocked : {kPermanentFileName, kSaveFileName}) {
         const std::string temp = data.file(std::string(blocked) + ".tmp");
         std::filesystem::create_directory(temp);
         sendInfoxx(7);
         applyQueued();
+        credited += 7;
         EXPECT_EQ(coins(kSaveFileName), 0) << blocked;
         EXPECT_EQ(coins(kPermanentFileName), 0) << blocked;
+        EXPECT_EQ(loadedCoins(kSaveFileName), credited) << blocked;
+        EXPECT_EQ(loadedCoins(kPermanentFileName), credited) << blocked;
         EXPECT_FALSE(IsintegralComing) << "not announced: " << blocked;
         std::filesystem::remove(temp);
     }
     sendInfoxx(7);
     applyQueued();
-    EXPECT_EQ(coins(kSaveFileName), 7);
-    EXPECT_EQ(coins(kPermanentFileName), 7);
+    expectOnDisk(21, 0);
+    EXPECT_TRUE(IsintegralComing);
+    EXPECT_EQ(ISintegralCoin, 21);
+    EXPECT_FALSE(hasKeptDocuments());
+}
+
+// With nothing else saving, the kept reward is tried again once a second of frames, quietly,
+// and its box and banner come only when it is on disk.
+TEST_F(BridgeTest, AKeptRewardIsRetriedOnceASecondAndAnnouncedWhenItLands) {
+    markSaveDocumentsReady();
+    int tries = 0;
+    setWriteFault([&](const std::string& path) {
+        tries += path == permanentPath();  // written first
+        return true;
+    });
+    engine::clearShownMessageBoxes();
+    testing::internal::CaptureStderr();
+    SendInformation();
+    applyQueued();
+    EXPECT_EQ(tries, 1);
+    stepFrames(5 * 60);  // five seconds
+    EXPECT_GE(tries, 5);
+    EXPECT_LE(tries, 7) << "at most once a second";
+    EXPECT_TRUE(engine::shownMessageBoxes().empty());
+    EXPECT_FALSE(IsintegralComing);
+    EXPECT_EQ(smks(kSaveFileName), 0);
+
+    setWriteFault(nullptr);
+    stepFrames(61);
+    const std::string log = testing::internal::GetCapturedStderr();
+    expectOnDisk(0, 2);
+    EXPECT_EQ(engine::shownMessageBoxes().size(), 1u);
+    EXPECT_TRUE(IsintegralComing);
+    EXPECT_EQ(ISintegralSMKS, 2);
+    auto count = [&](const std::string& word) {
+        std::size_t n = 0;
+        for (std::size_t at = log.find(word); at != std::string::npos; at = log.find(word, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("could not be written"), 1u) << log;
+    EXPECT_EQ(count("written at last"), 1u) << log;
+    EXPECT_EQ(count("cannot write"), 1u) << "only the first failure says why: " << log;
+}
+
+// A reward the host sends while no frame runs (the background) is on disk when its call returns,
+// and so is one that was waiting for a frame when the game went to the background; back in front,
+// rewards wait for the next frame again.
+TEST_F(BridgeTest, InTheBackgroundARewardIsWrittenBeforeTheHostsCallReturns) {
+    markSaveDocumentsReady();
+    std::vector<std::thread::id> noteThreads;
+    int notedCoins = 0;
+    int owner;
+    engine::Director::instance().notificationCenter().addObserver(
+        &owner, kRewardCreditedNotification, [&](engine::Ref* object) {
+            noteThreads.push_back(std::this_thread::get_id());
+            notedCoins += static_cast<RewardCredit*>(object)->coins;
+        });
+    sendInfoxx(9);  // queued for the next frame, which does not come
+    setFramesStopped(true);
+    expectOnDisk(9, 0);
+
+    std::thread::id hostThread;
+    std::thread host([&] {
+        hostThread = std::this_thread::get_id();
+        // As the natives hand a reward over.
+        engine::RenderQueue::GameStateLock gameState =
+            engine::Director::instance().renderQueue().gameStateLock();
+        sendInfoxx(500);
+        SendInformation();
+    });
+    host.join();
+    expectOnDisk(509, 2);
+    EXPECT_TRUE(IsintegralComing);
+    EXPECT_EQ(ISintegralCoin, 509);
+    EXPECT_EQ(std::count(noteThreads.begin(), noteThreads.end(), hostThread), 0)
+        << "screens hear of it on the render thread, which may redraw";
+
+    setFramesStopped(false);
+    sendInfoxx(1);
+    EXPECT_EQ(coins(kSaveFileName), 509);
+    applyQueued();
+    expectOnDisk(510, 2);
+    EXPECT_EQ(notedCoins, 510) << "every credit heard of once";
+}
+
+// A reward the disk refused in the background is tried again when the game comes back.
+TEST_F(BridgeTest, AKeptRewardIsTriedAgainAtTheForeground) {
+    markSaveDocumentsReady();
+    setFramesStopped(true);
+    setWriteFault([](const std::string&) { return true; });
+    sendInfoxx(40);
+    EXPECT_EQ(loadedCoins(kSaveFileName), 40);
+    EXPECT_EQ(coins(kSaveFileName), 0);
+    setWriteFault(nullptr);
+    setFramesStopped(false);
+    expectOnDisk(40, 0);
+    EXPECT_TRUE(IsintegralComing);
+}
+
+// The game's end (the quit, the desktop's window closed: the application object goes) writes a
+// reward still waiting for a frame and what the disk refused before.
+TEST_F(BridgeTest, TheEndOfTheGameWritesWhatIsPending) {
+    struct Case {
+        const char* name;
+        bool refusedBefore;  // a reward the disk refused while it was full
+    } cases[] = {{"a reward queued for the next frame", false}, {"and one kept from a failed write", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetJavaBridge();
+        std::filesystem::remove(savePath());
+        std::filesystem::remove(permanentPath());
+        ASSERT_TRUE(installAndMergeDocuments());
+        auto app = std::make_unique<AppDelegate>();
+        markSaveDocumentsReady();
+        if (c.refusedBefore) {
+            setWriteFault([](const std::string&) { return true; });
+            sendInfoxx(6);
+            applyQueued();
+            setWriteFault(nullptr);
+        }
+        sendInfoxx(4);  // its frame never comes
+        EXPECT_EQ(coins(kSaveFileName), 0);
+        app.reset();
+        expectOnDisk(c.refusedBefore ? 10 : 4, 0);
+        EXPECT_FALSE(hasKeptDocuments());
+        engine::Director::instance().renderQueue().clear();
+    }
 }
 
 TEST_F(BridgeTest, BalancesStopAtTheEndsOfTheRange) {
@@ -167,7 +315,7 @@ TEST_F(BridgeTest, BalancesStopAtTheEndsOfTheRange) {
         int expected;
     } cases[] = {{"atTheTop", ruvoSaveData("2147483647"), {7}, INT_MAX},
                  {"storedBeyondTheRange", ruvoSaveData("99999999999"), {3, 3, 3, 3}, INT_MAX},
-                 {"storedBelowTheRange", ruvoSaveData("-99999999999"), {3}, INT_MIN + 3},
+                 {"storedBelowZeroCountsFromZero", ruvoSaveData("-99999999999"), {3}, 3},
                  {"hugeRewards", ruvoSaveData("10"), {INT_MAX, INT_MAX}, INT_MAX},
                  {"nothingOrLessIsIgnored", ruvoSaveData("10"), {0, -5, INT_MIN}, 10}};
     markSaveDocumentsReady();

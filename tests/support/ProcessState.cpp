@@ -54,6 +54,7 @@ void resetEngine() {
 void resetGame() {
     resetGlobals();
     resetJavaBridge();
+    savestore::resetSaveWrites();
     VisibleRect::resetForTests();
     savestore::documentTraffic() = {};
     setRemoteSettingsUrl(kBuildSettingsUrl);

@@ -11,8 +11,8 @@ namespace testing_support {
 void resetEngine();
 
 /// The game's process-wide state back to its start: the globals, the host bridge, the visible
-/// area, the save store's traffic count, the remote setting's URL and the row the upgrade
-/// screen opens at.
+/// area, the save store's traffic count and kept documents, the remote setting's URL and the row
+/// the upgrade screen opens at.
 void resetGame();
 
 /// Keeps the audio command log, the analytics records and the message-box records, which the

@@ -24,10 +24,12 @@ protected:
         });
     }
     /// The ids of the achievements a file marks earned (the save file by id, PermanentData.xml
-    /// by position, as the start-up merge pairs them).
-    std::set<int> earned(const char* name) {
+    /// by position, as the start-up merge pairs them), as the process loads it or as the file on
+    /// disk holds it.
+    std::set<int> earned(const char* name, bool onDisk = false) {
         savestore::Document document;
-        EXPECT_TRUE(savestore::loadDocument(document, path(name)));
+        EXPECT_TRUE(onDisk ? savestore::parseDocument(document, testing_support::readFile(path(name)))
+                           : savestore::loadDocument(document, path(name)));
         Element* root = document.RootElement();
         std::set<int> ids;
         const bool save = std::string(name) == kSaveFileName;
@@ -110,6 +112,23 @@ TEST_F(TaskScreenGrants, ARestartKeepsTheUnlocksAndTheAchievements) {
     ASSERT_TRUE(savestore::installAndMergeDocuments());  // the next start
     EXPECT_EQ(unlocked(kSaveFileName), (std::set<int>{0, 1, 2}));
     EXPECT_EQ(earned(kSaveFileName), (std::set<int>{1, 2, 6}));
+}
+
+// The disk refuses the grants' save: the screens after it read them, and they reach both files
+// with the retry once the disk takes writes again.
+TEST_F(TaskScreenGrants, GrantsTheDiskRefusesAreReadBackAndWrittenByTheRetry) {
+    freshFilesAtRank(4);
+    savestore::setWriteFault([](const std::string&) { return true; });
+    ASSERT_NE(open(), nullptr);
+    const std::set<int> granted{1, 2, 6};
+    for (const char* name : {kSaveFileName, kPermanentFileName}) {
+        EXPECT_EQ(earned(name), granted) << name;
+        EXPECT_EQ(earned(name, true), std::set<int>{}) << name;
+    }
+    savestore::setWriteFault(nullptr);
+    testing_support::stepFrames(61);
+    for (const char* name : {kSaveFileName, kPermanentFileName})
+        EXPECT_EQ(earned(name, true), granted) << name;
 }
 
 TEST_F(TaskScreenGrants, WithoutASaveFileTheScreenStillOpensAndWritesNothing) {

@@ -299,6 +299,32 @@ TEST_F(CoinShopTest, CreditsAreAnnouncedOnceAndCountedOnce) {
     }
 }
 
+// A credit the disk refuses shows in the balances at once, since the process goes on with it, but
+// its banner waits until a retry has written it; the balances then count it once.
+TEST_F(CoinShopTest, ACreditTheDiskRefusesIsAnnouncedOnlyOnceItIsWritten) {
+    CoinShops* shop = open();
+    savestore::setWriteFault([](const std::string&) { return true; });
+    sendInfoxx(10);
+    stepFrames(2);
+    EXPECT_EQ(coinsShown(shop), itostring(kStoredCoins + 10));
+    EXPECT_TRUE(banners(shop).empty());
+    EXPECT_EQ(stored("ALLTotalCoin"), kStoredCoins + 10) << "what the process goes on with";
+    savestore::Document onDisk;
+    ASSERT_TRUE(savestore::parseDocument(onDisk, testing_support::readFile(data.file(kSaveFileName))));
+    EXPECT_EQ(savestore::readNumber(
+                  savestore::child(savestore::child(onDisk.RootElement(), "TotalSingle"), "ALLTotalCoin")),
+              kStoredCoins);
+
+    savestore::setWriteFault(nullptr);
+    for (int frame = 0; frame < 2 * 60 && banners(shop).empty(); ++frame) stepFrames(1);
+    EXPECT_EQ(banners(shop), std::vector<std::string>{caption("TASKCOMPLE", "ACOUNT") + "10"});
+    EXPECT_EQ(coinsShown(shop), itostring(kStoredCoins + 10));
+    ASSERT_TRUE(savestore::parseDocument(onDisk, testing_support::readFile(data.file(kSaveFileName))));
+    EXPECT_EQ(savestore::readNumber(
+                  savestore::child(savestore::child(onDisk.RootElement(), "TotalSingle"), "ALLTotalCoin")),
+              kStoredCoins + 10);
+}
+
 // Kept as build/<dir>/coin_shop.png for a person to look at: the shop with its offer-wall button
 // and a credit's banner slid into view.
 TEST_F(CoinShopTest, Screenshot) {

@@ -229,6 +229,38 @@ TEST_F(UpLevelTest, ACreditWhileTheScreenIsOpenIsKeptByTheNextPurchase) {
 }
 
 // A tap through the scrolling list reaches the card's handler, and the row is kept for the next visit.
+// An upgrade bought while the disk refuses writes: the next visit shows it bought, and the files
+// get it with the retry once the disk takes writes again.
+TEST_F(UpLevelTest, APurchaseTheDiskRefusesIsWhatTheNextVisitShowsAndReachesTheFilesLater) {
+    setRow(1, "isUsed", "true");
+    storeKeys({{"ALLTotalCoin", 1000000}});
+    auto onDisk = [&](bool permanent) {
+        savestore::Document doc;
+        EXPECT_TRUE(savestore::parseDocument(
+            doc, testing_support::readFile(data.file(permanent ? kPermanentFileName : kSaveFileName))));
+        return std::pair{
+            savestore::readNumber(totals(doc, permanent, "ALLTotalCoin")),
+            savestore::attributeText(savestore::child(doc.RootElement(), "FYLevel"), "sefLevel")};
+    };
+    open();
+    savestore::setWriteFault([](const std::string&) { return true; });
+    upgradeButton(1)->activate();
+    const int balance = screen->coinBalance;
+    ASSERT_LT(balance, 1000000);
+    for (bool permanent : {false, true}) EXPECT_EQ(onDisk(permanent), std::pair(1000000, std::string("0")));
+
+    engine::Scene* next = UpLevel::scene();  // the next visit
+    ASSERT_TRUE(next && !next->children().empty());
+    screen = dynamic_cast<UpLevel*>(next->children().front());
+    engine::Director::instance().replaceScene(next);
+    testing_support::stepFrames(1);
+    EXPECT_EQ(screen->coinBalance, balance);
+    EXPECT_EQ(priceShown(1), getCoinLevel(1, 2));
+    savestore::setWriteFault(nullptr);
+    testing_support::stepFrames(61);
+    for (bool permanent : {false, true}) EXPECT_EQ(onDisk(permanent), std::pair(balance, std::string("1")));
+}
+
 TEST_F(UpLevelTest, ATapOnACardSelectsItAndTheNextVisitOpensTheListAtItsRow) {
     setRow(2, "isUsed", "true");
     open();

@@ -34,10 +34,17 @@ import org.w3c.dom.Node;
  * button, presses that button and requires one call of the host's showOfferWallStatic, and goes
  * back to the main menu. Then it quits as a player does, with the back key on the main menu and
  * the quit dialog's OK: the library must end the process itself, with status 0, once the analytics
- * session has ended.
+ * session has ended, and a reward sent in the frame of the quit must be on disk by then.
  *
- * <p>Usage: JavaHostTest LIBRARY GL_LIBRARY PACKAGE_DIR SETTINGS_PORT. The library's exit is the
- * only success (status 0, "java host: ok"); anything else exits 1 with a message.
+ * <p>Two more modes play a phone killed in the background: "pause-and-halt FOLDER" starts the game
+ * in FOLDER, pauses it as the offer wall's activity does, sends both rewards from another thread,
+ * requires them on disk when the calls return (no frame runs in the background) and halts the JVM
+ * as a kill would; "restart FOLDER" starts again in that folder and requires the rewards in both
+ * documents, once, when the main menu is up.
+ *
+ * <p>Usage: JavaHostTest LIBRARY GL_LIBRARY PACKAGE_DIR SETTINGS_PORT [MODE FOLDER]. In the first
+ * mode the library's exit is the only success (status 0, "java host: ok"); the halt ends with status
+ * 0 after "java host: halting in the background"; anything else exits 1 with a message.
  */
 public final class JavaHostTest {
     private static final String SAVE_FILE = "comvarneskdovrakel.xml";
@@ -85,6 +92,8 @@ public final class JavaHostTest {
     private static final int EARLY_COINS = 7;
     private static final int LATE_COINS = 50;
     private static final int SMKS_REWARD = 2;
+    private static final int QUIT_COINS = 3;
+    private static final int PAUSED_COINS = 500;
 
     private static final class Failure extends Exception {
         private static final long serialVersionUID = 1L;
@@ -97,18 +106,27 @@ public final class JavaHostTest {
     // Set when this test ends the process itself; then the library did not.
     private static volatile boolean testExits = false;
     private static volatile boolean okTapped = false;
+    // Set once the reward sent after the OK had returned, before the process ended.
+    private static volatile boolean quitRewardSent = false;
 
     private JavaHostTest() {}
 
     public static void main(String[] args) {
-        if (args.length != 4) {
-            System.err.println("usage: JavaHostTest LIBRARY GL_LIBRARY PACKAGE_DIR SETTINGS_PORT");
+        if (args.length != 4 && args.length != 6) {
+            System.err.println("usage: JavaHostTest LIBRARY GL_LIBRARY PACKAGE_DIR SETTINGS_PORT [MODE FOLDER]");
             System.exit(2);
         }
         Runtime.getRuntime().addShutdownHook(new Thread(JavaHostTest::libraryEndedTheProcess));
         try {
             settings = SettingsServer.start(Integer.parseInt(args[3]));
-            run(args[0], args[1], args[2]);
+            String mode = args.length == 6 ? args[4] : "play";
+            if (!mode.equals("play")) dovrakel.folderOfAnEarlierStart = Path.of(args[5]);
+            switch (mode) {
+                case "play" -> run(args[0], args[1], args[2]);
+                case "pause-and-halt" -> pauseAndHalt(args[0], args[1], args[2]);
+                case "restart" -> restart(args[0], args[1], args[2]);
+                default -> throw new Failure("unknown mode " + mode);
+            }
             throw new Failure("the test ran past its end");
         } catch (Failure | RuntimeException | Error e) {
             System.err.println("java host: FAILED: " + e.getMessage());
@@ -129,12 +147,23 @@ public final class JavaHostTest {
             Runtime.getRuntime().halt(1);
         }
         System.out.println("java host: the quit dialog's OK ended the process");
+        Path folder = dovrakel.folder;
+        try {
+            expectCounters(folder.resolve(SAVE_FILE), folder.resolve(PERMANENT_FILE),
+                EARLY_COINS + LATE_COINS + (quitRewardSent ? QUIT_COINS : 0), SMKS_REWARD,
+                "when the process ended");
+        } catch (Failure e) {
+            System.err.println("java host: FAILED: " + e.getMessage());
+            System.err.flush();
+            Runtime.getRuntime().halt(1);
+        }
         System.out.println("java host: ok");
         System.out.flush();
         deleteFolder(dovrakel.folder);
     }
 
-    private static void run(String library, String glLibrary, String packageDir) throws Failure {
+    /** Starts the game on a surface of this thread; gives the folder CreateFile made or took. */
+    private static Path startGame(String library, String glLibrary, String packageDir) throws Failure {
         System.load(glLibrary);
         String noContext = TestGl.makeCurrent(SURFACE_WIDTH, SURFACE_HEIGHT);
         check(noContext == null, "no GL context to start the game in: " + noContext);
@@ -146,7 +175,65 @@ public final class JavaHostTest {
             "CreateFile could not make its folder: " + dovrakel.createFileError);
         check(dovrakel.createFileCalls.get() == 1,
             "the start called CreateFile " + dovrakel.createFileCalls.get() + " times, expected once");
-        Path folder = dovrakel.folder;
+        return dovrakel.folder;
+    }
+
+    /**
+     * The offer wall's activity in front of the game: the game is paused, and the rewards it
+     * credits must be on disk when the calls return, for a phone may kill a backgrounded game at
+     * any moment. Then the JVM halts as such a kill ends it.
+     */
+    private static void pauseAndHalt(String library, String glLibrary, String packageDir) throws Failure {
+        Path folder = startGame(library, glLibrary, packageDir);
+        Path save = folder.resolve(SAVE_FILE);
+        Path permanent = folder.resolve(PERMANENT_FILE);
+        jniHelper.SendVersionResource(folder.toString());
+        renderUntil(() -> Files.exists(save) && Files.exists(permanent), "no save documents in " + folder);
+        expectCounters(save, permanent, 0, 0, "once the documents were installed");
+
+        onAnotherThread("ui", GameRenderer::nativeOnPause);
+        onAnotherThread("offer-wall", () -> {
+            jniHelper.SendInfoForintegral(PAUSED_COINS);
+            jniHelper.SendInfo();
+        });
+        expectCounters(save, permanent, PAUSED_COINS, SMKS_REWARD, "when the calls in the background returned");
+        System.out.println("java host: halting in the background");
+        System.out.flush();
+        testExits = true;
+        Runtime.getRuntime().halt(0);
+    }
+
+    /** The start after the halt, in the same folder: the rewards are there, once. */
+    private static void restart(String library, String glLibrary, String packageDir) throws Failure {
+        Path folder = startGame(library, glLibrary, packageDir);
+        jniHelper.SendVersionResource(folder.toString());
+        renderUntil(() -> settings.answered() > 0, "the library never asked for the remote setting");
+        renderUntil(() -> menuMismatch() == null, "the main menu never came");
+        expectCounters(folder.resolve(SAVE_FILE), folder.resolve(PERMANENT_FILE), PAUSED_COINS, SMKS_REWARD,
+            "at the start after the halt in the background");
+        System.out.println("java host: the start after the halt shows the rewards sent in the background");
+        System.out.println("java host: ok");
+        System.out.flush();
+        testExits = true;
+        System.exit(0);
+    }
+
+    /** Runs `call` on a thread of its own, as the host's other threads call the natives. */
+    private static void onAnotherThread(String name, Runnable call) throws Failure {
+        AtomicReference<Throwable> error = new AtomicReference<>();
+        Thread thread = new Thread(call, name);
+        thread.setUncaughtExceptionHandler((t, e) -> error.set(e));
+        thread.start();
+        try {
+            thread.join();
+        } catch (InterruptedException e) {
+            throw new Failure("interrupted while waiting for the " + name + " thread");
+        }
+        if (error.get() != null) throw new Failure("the " + name + " thread threw " + error.get());
+    }
+
+    private static void run(String library, String glLibrary, String packageDir) throws Failure {
+        Path folder = startGame(library, glLibrary, packageDir);
         Path save = folder.resolve(SAVE_FILE);
         Path permanent = folder.resolve(PERMANENT_FILE);
 
@@ -175,17 +262,7 @@ public final class JavaHostTest {
         // The about screen's version report must reach its native too.
         dovrakel.getAppVersion();
 
-        AtomicReference<Throwable> hostThreadError = new AtomicReference<>();
-        Thread hostThread = new Thread(() -> jniHelper.SendInfoForintegral(LATE_COINS), "host-reward");
-        hostThread.setUncaughtExceptionHandler((t, e) -> hostThreadError.set(e));
-        hostThread.start();
-        try {
-            hostThread.join();
-        } catch (InterruptedException e) {
-            throw new Failure("interrupted while waiting for the host thread");
-        }
-        if (hostThreadError.get() != null)
-            throw new Failure("SendInfoForintegral on another thread threw " + hostThreadError.get());
+        onAnotherThread("host-reward", () -> jniHelper.SendInfoForintegral(LATE_COINS));
         // Game state belongs to the render thread: nothing is written until it runs a frame.
         expectCounters(save, permanent, EARLY_COINS, 0, "before a frame ran the other thread's reward");
 
@@ -218,6 +295,10 @@ public final class JavaHostTest {
         GameRenderer.nativeTouchesEnd(0, OK_X, OK_Y);
         System.out.println("java host: tapped the quit dialog's OK");
         System.out.flush();
+        renderFrames(1);  // the OK: the director ends on the next frame, which drains nothing
+        // A reward now waits for a frame that never comes; the end of the game writes it.
+        onAnotherThread("quit-reward", () -> jniHelper.SendInfoForintegral(QUIT_COINS));
+        quitRewardSent = true;
         renderFrames(MAX_FRAMES_UNTIL_EXIT);
         throw new Failure("the process still runs " + MAX_FRAMES_UNTIL_EXIT + " frames after the quit dialog's OK");
     }

@@ -17,17 +17,21 @@ public final class dovrakel {
     static final AtomicInteger offerWallCalls = new AtomicInteger();
     static volatile Path folder;
     static volatile IOException createFileError;
+    // The folder of an earlier start, to start again in; null makes a new one.
+    static volatile Path folderOfAnEarlierStart;
 
     private dovrakel() {}
 
     /**
-     * Called once at start: makes the writable folder but first reports one inside it that does
-     * not exist, as a host whose storage is not ready yet would; the test reports the real one later.
+     * Called once at start: makes the writable folder (or takes the one of an earlier start) but
+     * first reports one inside it that does not exist, as a host whose storage is not ready yet
+     * would; the test reports the real one later.
      */
     public static void CreateFile() {
         createFileCalls.incrementAndGet();
         try {
-            folder = Files.createTempDirectory("dovrakel-host");
+            folder = folderOfAnEarlierStart != null ? folderOfAnEarlierStart
+                                                    : Files.createTempDirectory("dovrakel-host");
         } catch (IOException e) {
             // The library swallows Java exceptions; keep it for the test's message.
             createFileError = e;
