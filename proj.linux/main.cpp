@@ -40,5 +40,9 @@ int main(int argc, char** argv) {
     if (options.headless) setRemoteSettingsUrl(kOfflineSettingsUrl);
     DesktopApp app;
     host::DesktopHost desktop(std::move(options));
-    return desktop.run(app);
+    const int status = desktop.run(app);
+    // Whatever is still pending is written while the host holds the data folder's lock, not
+    // later by the app's destructor, when the lock is gone and another host may have started.
+    app.writeBeforeExit();
+    return status;
 }
