@@ -107,6 +107,10 @@ private:
     /// The number of old rows: the hand-over's lists, at most three.
     int oldRowCount() const;
     bool isDoneThisRun(int oldRow) const;
+    /// Moves the pips right of a rank of two digits, so the rank label reads in full.
+    void makeRoomForRank();
+    /// From one pip's left edge to the next one's, over the spacing: the empty pip's whole width.
+    float pipStep() const;
     void playEffect(const char* file) const;
 
     std::array<savestore::Element*, 3> newTaskElements_ = {};  // the task of each new row, if any

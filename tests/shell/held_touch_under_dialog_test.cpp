@@ -239,12 +239,16 @@ TEST_P(HeldTouchUnderDialog, TheHeldControlDoesNotActAndTheDialogsOwnButtonDoes)
     testing_support::touchDown(control.x, control.y, kHeldFinger);
     // Held: the dialog may take the screen beneath away with it.
     const engine::RefPtr<engine::MenuItem> pressed = c.pressedItem ? c.pressedItem(*this) : nullptr;
-    if (pressed) ASSERT_TRUE(pressed->isSelected()) << "the finger is on the control";
+    if (pressed) {
+        ASSERT_TRUE(pressed->isSelected()) << "the finger is on the control";
+    }
     ASSERT_FALSE(c.dialogShown(*this));
 
     c.openDialog(*this);
     ASSERT_TRUE(c.dialogShown(*this));
-    if (pressed) EXPECT_FALSE(pressed->isSelected()) << "the button shows its normal look";
+    if (pressed) {
+        EXPECT_FALSE(pressed->isSelected()) << "the button shows its normal look";
+    }
     testing_support::touchUp(control.x, control.y, kHeldFinger);
     stepFrames(1);
 
