@@ -38,7 +38,7 @@ constexpr int kRows = 3;
 constexpr int kPips = 6;
 constexpr float kRankSize = 48;
 constexpr float kPipsX = 0.382f;     // of the width: the pips after a one-digit rank
-constexpr float kPipSpacing = 1.2f;  // pip steps from one pip to the next
+constexpr float kPipSpacing = 1.2f;  // pip steps from one pip's left edge to the next one's
 constexpr int kTagRank = 10;
 constexpr int kTagFirstPip = 20;
 constexpr int kTagRowLabel = 30;  // + old row; every later label has 30 itself
@@ -306,9 +306,10 @@ void CConvertTask::makeRoomForRank() {
     if (!measure) return;
     const float room = std::max(0.0f, label->contentSize().width - measure->contentSize().width);
     const float start = kPipsX * VisibleRect::getVisibleRect().size.width + room;
+    const float step = pipStep();
     for (int i = 0; i < kPips; ++i)
         if (engine::Node* pip = childByTag(kTagFirstPip + i))
-            pip->setPosition(start + i * pipStep() * kPipSpacing, pip->position().y);
+            pip->setPosition(start + i * step * kPipSpacing, pip->position().y);
 }
 
 float CConvertTask::pipStep() const {

@@ -109,7 +109,7 @@ private:
     bool isDoneThisRun(int oldRow) const;
     /// Moves the pips right of a rank of two digits, so the rank label reads in full.
     void makeRoomForRank();
-    /// From one pip's left edge to the next one's, over the spacing: the empty pip's whole width.
+    /// The empty pip's width cut to whole points; the pips stand 1.2 of it apart.
     float pipStep() const;
     void playEffect(const char* file) const;
 

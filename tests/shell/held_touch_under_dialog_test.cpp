@@ -1,7 +1,9 @@
 // A finger already down on a screen when a dialog opens over it does nothing when it lifts: for
 // each dialog that can open while a control beneath is held, press on the control, open the
 // dialog, lift the finger: the control has not acted, a pressed button shows its normal look and
-// the dialog is still up; a tap on the dialog's own button then works as usual.
+// the dialog is still up; a tap on the dialog's own button then works as usual. The rank-up
+// dialog and the not-enough-balance dialog over the revive offer open on the release of a button
+// of the dialog beneath, whose menu follows one finger at a time: no control beneath can be held.
 #include <gtest/gtest.h>
 
 #include <functional>
