@@ -24,7 +24,9 @@ bool ModalDialogLayer::initHalfWindow() {
 }
 
 void ModalDialogLayer::registerWithTouchDispatcher() {
-    engine::Director::instance().touchDispatcher().addTargetedDelegate(this, kModalTouchPriority, true);
+    engine::TouchDispatcher& touches = engine::Director::instance().touchDispatcher();
+    touches.addTargetedDelegate(this, kModalTouchPriority, true);
+    touches.cancelClaimedTouches();
 }
 
 void ModalDialogLayer::onExit() {

@@ -1,6 +1,7 @@
 // The touch handling every dialog shown over a screen shares: it is asked first about every touch,
 // claims and swallows it wherever it lands, and hands it on only to its own menu, so nothing under
-// the dialog can be touched while it is shown.
+// the dialog can be touched while it is shown. A finger already down when it opens is let go by
+// whatever had taken it, so it cannot act under the dialog either.
 #pragma once
 
 #include "engine/scene/Scene.h"
@@ -14,7 +15,9 @@ public:
     ModalDialogLayer();
 
     /// Registers targeted at kModalTouchPriority, swallowing, while the dialog is on the stage.
-    /// Of two dialogs shown at once the later one registers last and so is asked first.
+    /// Of two dialogs shown at once the later one registers last and so is asked first. Every
+    /// touch claimed before (by the screen, its menus, a dialog under this one) is cancelled for
+    /// its claimer: no button beneath fires on that touch's release, a pressed one lets go.
     void registerWithTouchDispatcher() override;
     /// Drops a touch the menu had claimed: the menu forgets it too when it leaves.
     void onExit() override;

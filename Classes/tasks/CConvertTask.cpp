@@ -36,6 +36,9 @@ constexpr const char* kSlideIn = "soundfx/20taskTH.ogg";
 
 constexpr int kRows = 3;
 constexpr int kPips = 6;
+constexpr float kRankSize = 48;
+constexpr float kPipsX = 0.382f;     // of the width: the pips after a one-digit rank
+constexpr float kPipSpacing = 1.2f;  // pip steps from one pip's left edge to the next one's
 constexpr int kTagRank = 10;
 constexpr int kTagFirstPip = 20;
 constexpr int kTagRowLabel = 30;  // + old row; every later label has 30 itself
@@ -140,22 +143,22 @@ void CConvertTask::initDialog() {
     startRank = shownRank = rankForTasksDone(tasksDoneAtStart);
     filledPips = std::max(0, tasksDoneAtStart) % kPips;
 
-    addLabel(this, text(child(captions, "LEVEL")) + itostring(startRank), 48, {0, 1},
+    addLabel(this, text(child(captions, "LEVEL")) + itostring(startRank), kRankSize, {0, 1},
              {0.248f * w, 0.968f * h}, 1, kTagRank);
 
     emptyPipPicture = textures.addImage(kEmptyPip);
     filledPipPicture = textures.addImage(kFilledPip);
     stampPicture = textures.addImage(kStamp);
-    const float pipStep =
-        emptyPipPicture ? static_cast<float>(static_cast<int>(emptyPipPicture->contentSize().width)) : 0;
+    const float step = pipStep();
     for (int i = 0; i < kPips; ++i) {
         engine::Texture2D* picture = i < filledPips ? filledPipPicture.get() : emptyPipPicture.get();
         if (engine::Sprite* pip = engine::Sprite::createWithTexture(picture)) {
             pip->setAnchorPoint({0, 1});
-            pip->setPosition(0.382f * w + i * pipStep * 1.2f, 0.954f * h);
+            pip->setPosition(kPipsX * w + i * step * kPipSpacing, 0.954f * h);
             addChild(pip, 1, kTagFirstPip + i);
         }
     }
+    makeRoomForRank();
 
     exitItem = engine::MenuItemImage::create(kTaskDialogButtonNormal, kTaskDialogButtonPressed, this,
                                              engine::menuSelector(&CConvertTask::menuExitCallback));
@@ -286,9 +289,31 @@ void CConvertTask::update(float) {
     shownRank = rankForTasksDone(tasksDoneAtStart - filledPips + kPips);
     if (auto* label = dynamic_cast<engine::Label*>(childByTag(kTagRank)))
         label->setString(text(child(child(saveRoot, "PASESCENE"), "LEVEL")) + itostring(shownRank));
+    makeRoomForRank();
     for (int i = 0; i < kPips; ++i)
         if (auto* sprite = dynamic_cast<engine::Sprite*>(childByTag(kTagFirstPip + i)))
             sprite->setTexture(emptyPipPicture.get());
+}
+
+void CConvertTask::makeRoomForRank() {
+    const std::string rank = itostring(shownRank);
+    auto* label = dynamic_cast<engine::Label*>(childByTag(kTagRank));
+    if (!label || rank.size() < 2) return;
+    // The pips stand just after a one-digit rank; each further digit pushes them right by its
+    // width, so they keep the gap a one-digit rank leaves instead of covering the label.
+    const std::string oneDigit = text(child(child(saveRoot, "PASESCENE"), "LEVEL")) + rank.substr(0, 1);
+    engine::Label* measure = engine::Label::create(oneDigit, kGameFont, kRankSize);
+    if (!measure) return;
+    const float room = std::max(0.0f, label->contentSize().width - measure->contentSize().width);
+    const float start = kPipsX * VisibleRect::getVisibleRect().size.width + room;
+    const float step = pipStep();
+    for (int i = 0; i < kPips; ++i)
+        if (engine::Node* pip = childByTag(kTagFirstPip + i))
+            pip->setPosition(start + i * step * kPipSpacing, pip->position().y);
+}
+
+float CConvertTask::pipStep() const {
+    return emptyPipPicture ? static_cast<float>(static_cast<int>(emptyPipPicture->contentSize().width)) : 0;
 }
 
 void CConvertTask::setLevel(float) {

@@ -107,6 +107,10 @@ private:
     /// The number of old rows: the hand-over's lists, at most three.
     int oldRowCount() const;
     bool isDoneThisRun(int oldRow) const;
+    /// Moves the pips right of a rank of two digits, so the rank label reads in full.
+    void makeRoomForRank();
+    /// The empty pip's width cut to whole points; the pips stand 1.2 of it apart.
+    float pipStep() const;
     void playEffect(const char* file) const;
 
     std::array<savestore::Element*, 3> newTaskElements_ = {};  // the task of each new row, if any

@@ -124,10 +124,16 @@ void TouchDispatcher::dispatch(TouchPhase phase, Touch* touch) {
         RefGuard guard(h.ref);
         TouchDelegate* d = h.delegate;
         if (phase == TouchPhase::Began) {
+            const std::uint64_t rounds = cancelRounds_;
             bool claimed = d->touchBegan(touch);
             if (claimed && !h.dead) {
-                touch->retain();
-                handlers_[i].claimed.push_back(touch);
+                if (rounds != cancelRounds_) {
+                    // The claims were ended while this one was being made: it ends with them.
+                    d->touchCancelled(touch);
+                } else {
+                    touch->retain();
+                    handlers_[i].claimed.push_back(touch);
+                }
             }
             if (claimed && h.swallows) break;
             continue;
@@ -148,6 +154,34 @@ void TouchDispatcher::dispatch(TouchPhase phase, Touch* touch) {
     }
     --dispatching_;
     if (!dispatching_) applyPending();
+}
+
+void TouchDispatcher::cancelClaimedTouches() {
+    ++cancelRounds_;
+    ++dispatching_;
+    // By index: handlers_ only gets marks while dispatching_ is raised. The pending list may lose
+    // entries to a cancel handler, so it is searched again after each delegate's cancels.
+    for (std::size_t i = 0; i < handlers_.size(); ++i) cancelClaims(handlers_, i);
+    auto holdsClaims = [](const Handler& h) { return !h.claimed.empty(); };
+    for (auto it = std::find_if(pendingAdds_.begin(), pendingAdds_.end(), holdsClaims);
+         it != pendingAdds_.end(); it = std::find_if(pendingAdds_.begin(), pendingAdds_.end(), holdsClaims))
+        cancelClaims(pendingAdds_, static_cast<std::size_t>(it - pendingAdds_.begin()));
+    --dispatching_;
+    if (!dispatching_) applyPending();
+}
+
+void TouchDispatcher::cancelClaims(std::vector<Handler>& list, std::size_t index) {
+    if (list[index].claimed.empty()) return;
+    std::vector<Touch*> claimed;
+    claimed.swap(list[index].claimed);
+    RefGuard guard(list[index].ref);
+    TouchDelegate* delegate = list[index].delegate;
+    for (Touch* touch : claimed) {
+        // Skipped once an earlier cancel removed the delegate (held above, so its address is still
+        // its own); the touch's reference is dropped all the same.
+        if (isRegistered(delegate)) delegate->touchCancelled(touch);
+        touch->release();
+    }
 }
 
 // ---------------------------------------------------------------- back key
@@ -220,4 +254,3 @@ void KeypadDispatcher::clear() {
 }
 
 }  // namespace engine
-

@@ -39,7 +39,10 @@ public:
         events.push_back(name + " ended");
         if (onEnded) onEnded();
     }
-    void touchCancelled(Touch*) override { events.push_back(name + " cancelled"); }
+    void touchCancelled(Touch*) override {
+        events.push_back(name + " cancelled");
+        if (onCancelled) onCancelled();
+    }
     void keyBackClicked() override { events.push_back(name + " back"); }
 
     std::string name;
@@ -48,6 +51,7 @@ public:
     bool claims = true;
     std::function<void()> onBegan;
     std::function<void()> onEnded;
+    std::function<void()> onCancelled;
 };
 
 class TouchTest : public EngineTest {
@@ -79,9 +83,9 @@ TEST_F(TouchTest, LowerPriorityFirstAndAmongEqualsTheLastRegistered) {
 }
 
 TEST_F(TouchTest, SwallowingClaimerHidesTheTouchAndOnlyClaimersGetTheRest) {
-    add("skill", 0, false, true);   // claims, does not swallow
-    add("run", 1, true, true);      // claims and swallows
-    add("below", 2, false, true);   // never asked
+    add("skill", 0, false, true);  // claims, does not swallow
+    add("run", 1, true, true);     // claims and swallows
+    add("below", 2, false, true);  // never asked
     testing_support::touchDown(5, 5);
     testing_support::touchMove(6, 6);
     testing_support::touchUp(6, 6);
@@ -103,8 +107,8 @@ TEST_F(TouchTest, ChangesDuringADispatchTakeEffectAfterIt) {
     Catcher* top = add("top", 0, false, true);
     Catcher* victim = add("victim", 5, false, true);
     top->onBegan = [&] {
-        scene->addChild(late);           // registers during the dispatch: not asked now
-        victim->removeFromParent();      // removed during the dispatch: skipped at once
+        scene->addChild(late);       // registers during the dispatch: not asked now
+        victim->removeFromParent();  // removed during the dispatch: skipped at once
     };
     testing_support::touchDown(1, 1);
     EXPECT_EQ(events, (std::vector<std::string>{"top began"}));
@@ -121,6 +125,62 @@ TEST_F(TouchTest, LayerRemovingItselfFromItsOwnTouchHandlerIsSafe) {
     testing_support::tap(1, 1);
     EXPECT_EQ(scene->childrenCount(), 0u);
     EXPECT_EQ(Director::instance().touchDispatcher().delegateCount(), 0u);
+}
+
+TEST_F(TouchTest, CancellingTheClaimsCancelsEachHeldTouchForItsClaimersOnly) {
+    add("skill", 0, false, true);  // claims without swallowing: the run below claims the same touch
+    add("run", 1, true, true);
+    add("late", 2, true, true);  // never asked while the run swallows
+    testing_support::touchDown(1, 1, 1);
+    testing_support::touchDown(2, 2, 2);
+    events.clear();
+
+    Director::instance().touchDispatcher().cancelClaimedTouches();
+    EXPECT_EQ(events, (std::vector<std::string>{"skill cancelled", "skill cancelled", "run cancelled",
+                                                "run cancelled"}));
+    events.clear();
+    testing_support::touchMove(3, 3, 1);
+    testing_support::touchUp(3, 3, 1);
+    testing_support::touchCancel(3, 3, 2);
+    EXPECT_TRUE(events.empty()) << "a cancelled touch goes to nobody after";
+
+    testing_support::tap(4, 4, 1);
+    EXPECT_EQ(events, (std::vector<std::string>{"skill began", "run began", "skill ended", "run ended"}));
+}
+
+TEST_F(TouchTest, AClaimMadeWhileTheClaimsAreCancelledEndsWithThem) {
+    Catcher* opener = add("opener", 0, false, true);
+    Catcher* below = add("below", 1, true, true);
+    add("holder", 2, true, true);
+    testing_support::touchDown(1, 1, 1);  // the opener and the one below take it
+    below->claims = false;
+    opener->claims = false;
+    testing_support::touchDown(2, 2, 2);  // only the holder takes it
+    events.clear();
+    below->claims = true;
+    opener->claims = true;
+    // The touch that opens something over everything, in its began.
+    opener->onBegan = [] { Director::instance().touchDispatcher().cancelClaimedTouches(); };
+    testing_support::touchDown(3, 3, 3);
+    EXPECT_EQ(events, (std::vector<std::string>{"opener began", "opener cancelled", "below cancelled",
+                                                "holder cancelled", "opener cancelled", "below began"}))
+        << "the opener's claim is cancelled once its began returns; the touch goes on as unclaimed";
+    events.clear();
+    opener->onBegan = nullptr;
+    for (int id : {1, 2, 3}) testing_support::touchUp(5, 5, id);
+    EXPECT_EQ(events, (std::vector<std::string>{"below ended"}))
+        << "the touch below claimed after the cancel";
+}
+
+TEST_F(TouchTest, ADelegateRemovedByAnEarlierCancelGetsNoCancel) {
+    Catcher* first = add("first", 0, false, true);
+    Catcher* second = add("second", 1, true, true);
+    testing_support::touchDown(1, 1);
+    events.clear();
+    first->onCancelled = [second] { second->removeFromParentAndCleanup(true); };
+    Director::instance().touchDispatcher().cancelClaimedTouches();
+    EXPECT_EQ(events, (std::vector<std::string>{"first cancelled"}));
+    EXPECT_EQ(Director::instance().touchDispatcher().delegateCount(), 1u);
 }
 
 TEST_F(TouchTest, BackKeyGoesToEveryBackEnabledLayerOfTheRunningScene) {
