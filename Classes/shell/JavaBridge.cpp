@@ -127,9 +127,9 @@ void queueCredit() {
 
 void addReward(Reward reward) {
     pendingRewards.push_back(reward);
-    // No frame may come before the process is killed in the background: written before the host's
-    // call returns.
-    if (framesStopped)
+    // No frame may come before the process is killed, in the background or once the game has
+    // ended: written before the host's call returns.
+    if (framesStopped || engine::Director::instance().hasEnded())
         creditPendingRewards();
     else
         queueCredit();

@@ -307,6 +307,17 @@ TEST_F(BridgeTest, TheEndOfTheGameWritesWhatIsPending) {
     }
 }
 
+// Once the player confirmed the quit no frame runs any more; the process may be gone before the
+// quit handler writes.
+TEST_F(BridgeTest, AfterTheGameEndedARewardIsWrittenBeforeTheHostsCallReturns) {
+    markSaveDocumentsReady();
+    engine::Director::instance().end();
+    ASSERT_TRUE(engine::Director::instance().completeEnd());
+    sendInfoxx(7);
+    expectOnDisk(7, 0);
+    EXPECT_EQ(ISintegralCoin, 7);
+}
+
 TEST_F(BridgeTest, BalancesStopAtTheEndsOfTheRange) {
     struct Case {
         const char* name;
