@@ -26,6 +26,11 @@ engine::Label* addLabel(engine::Node* parent, const std::string& text, float siz
 engine::Label* addLabel(engine::Node* parent, const std::string& text, float size, engine::Vec2 anchor,
                         engine::Vec2 position, int z, int tag);
 
+/// How much wider `caption`, then `number` in decimal, then `suffix` reads at `size` points in the
+/// game's font than the same with only the number's first digit: what a line laid out for a
+/// one-digit number needs more. 0 for a one-digit number.
+float widthPastOneDigit(const std::string& caption, int number, const std::string& suffix, float size);
+
 /// A sprite of the picture `file` added to `parent` with its anchor at `position`; the picture is
 /// dropped from the texture cache either way. Null when it cannot be loaded.
 engine::Sprite* addPicture(engine::Node* parent, const char* file, engine::Vec2 anchor, engine::Vec2 position,

@@ -25,6 +25,7 @@ namespace {
 
 constexpr const char* kFanfare = "soundfx/21SJjli.ogg";
 constexpr const char* kBackground = "backGround/Congrate/bg.png";
+constexpr float kLineSize = 32;  // the rank line and the submarine line
 
 // The ranks that bring a submarine: its line's caption under CCONGRATION and its index.
 struct ShipRank {
@@ -87,7 +88,7 @@ void CCongrats::initDialog() {
     }
     textures.removeTextureForKey(kBackground);
 
-    addLabel(this, text(child(captions, "CURRENT")) + itostring(rank) + ":", 32, {0, 1},
+    addLabel(this, text(child(captions, "CURRENT")) + itostring(rank) + ":", kLineSize, {0, 1},
              {0.34f * w, 0.635f * h}, 1);
     if (engine::Label* title =
             addLabel(this, text(child(captions, "TITLE")), 48, {0.5f, 0.5f}, {w / 2, 0.754f * h}, 1))
@@ -137,8 +138,12 @@ void CCongrats::addJSQT() {
         run->saveFile();
     }
     const engine::Size visible = VisibleRect::getVisibleRect().size;
-    addLabel(this, text(child(child(saveRoot, "CCONGRATION"), found->caption)), 32, {0, 1},
-             {0.422f * visible.width, 0.635f * visible.height}, 1);
+    Element* captions = child(saveRoot, "CCONGRATION");
+    // It stands right of the rank line, with the gap a one-digit rank leaves: rank 10's second
+    // digit would otherwise run the line's ":" under its first character.
+    const float after = widthPastOneDigit(text(child(captions, "CURRENT")), rank, ":", kLineSize);
+    addLabel(this, text(child(captions, found->caption)), kLineSize, {0, 1},
+             {0.422f * visible.width + after, 0.635f * visible.height}, 1);
 }
 
 void CCongrats::addJB() {

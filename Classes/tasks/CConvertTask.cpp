@@ -296,15 +296,11 @@ void CConvertTask::update(float) {
 }
 
 void CConvertTask::makeRoomForRank() {
-    const std::string rank = itostring(shownRank);
-    auto* label = dynamic_cast<engine::Label*>(childByTag(kTagRank));
-    if (!label || rank.size() < 2) return;
+    if (shownRank < 10) return;
     // The pips stand just after a one-digit rank; each further digit pushes them right by its
     // width, so they keep the gap a one-digit rank leaves instead of covering the label.
-    const std::string oneDigit = text(child(child(saveRoot, "PASESCENE"), "LEVEL")) + rank.substr(0, 1);
-    engine::Label* measure = engine::Label::create(oneDigit, kGameFont, kRankSize);
-    if (!measure) return;
-    const float room = std::max(0.0f, label->contentSize().width - measure->contentSize().width);
+    const float room =
+        widthPastOneDigit(text(child(child(saveRoot, "PASESCENE"), "LEVEL")), shownRank, "", kRankSize);
     const float start = kPipsX * VisibleRect::getVisibleRect().size.width + room;
     const float step = pipStep();
     for (int i = 0; i < kPips; ++i)

@@ -93,6 +93,39 @@ TEST_F(RankUpTest, ShowsTheRankItsSubmarineAndRewardsAndMarksTheNewCardInBothFil
     }
 }
 
+// The rank line and the submarine line share a row. At rank 10 the second digit would push the
+// rank line's ":" under the caption's first character; the caption keeps the gap it has after one
+// digit, and where it stands after one digit it stays.
+TEST_F(RankUpTest, TheSubmarineLineStandsClearOfTheRankLineAtEveryRankWithACard) {
+    auto labelStarting = [](CCongrats* dialog, const std::string& start) -> engine::Label* {
+        for (engine::Node* child : dialog->children()) {
+            auto* label = dynamic_cast<engine::Label*>(child);
+            if (label && label->string().rfind(start, 0) == 0) return label;
+        }
+        return nullptr;
+    };
+    float oneDigitGap = 0;
+    for (int rank : {2, 4, 6, 8, 10}) {
+        SCOPED_TRACE(testing::Message() << "rank " << rank);
+        installTemplates();
+        CCongrats* dialog = reachRankUp(6 * rank - 7);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(dialog->rank, rank);
+        engine::Label* line = labelStarting(dialog, "等级");
+        engine::Label* card = labelStarting(dialog, "获得");
+        ASSERT_TRUE(line && card);
+        const engine::Rect a = line->boundingBox(), b = card->boundingBox();
+        EXPECT_TRUE(a.maxY() > b.minY() && b.maxY() > a.minY()) << "one row";
+        if (rank == 2) oneDigitGap = b.minX() - a.maxX();
+        if (rank < 10) {
+            EXPECT_FLOAT_EQ(b.minX(), 0.422f * 1280) << "where it always stood";
+        }
+        EXPECT_GT(oneDigitGap, 0);
+        EXPECT_NEAR(b.minX() - a.maxX(), oneDigitGap, 0.01f) << line->string() << " " << card->string();
+        Director::instance().reset();
+    }
+}
+
 TEST_F(RankUpTest, ExitOpensTheResultsWithTheRunsDistanceAndCoinsAndTheDirectorStaysPaused) {
     struct Case {
         bool effects, music;
