@@ -167,8 +167,10 @@ bool saveDocumentsReady() {
 void setFramesStopped(bool stopped) {
     framesStopped = stopped;
     if (stopped) {
-        // A credit queued for a frame that may not come is written now.
+        // A credit queued for a frame that may not come is written now, and so is what the disk
+        // refused before: the retry waits for frames, and the process may be killed without one.
         creditPendingRewards();
+        savestore::writeKeptDocuments();
     } else {
         savestore::writeKeptDocuments();
         queueCredit();

@@ -51,7 +51,8 @@ void sendInfoxx(int points);
 void markSaveDocumentsReady();
 bool saveDocumentsReady();
 /// The application's background handler (true) and foreground handler (false): while no frame
-/// runs, rewards are written at once. Coming back tries the documents the save store keeps.
+/// runs, rewards are written at once. Going away and coming back try the documents the save store
+/// keeps.
 void setFramesStopped(bool stopped);
 /// The end of the game: writes the rewards still waiting for a frame and the documents the save
 /// store keeps, before the process exits.
