@@ -102,9 +102,10 @@ void creditPendingRewards() {
     unannounced.smks = saturatingAdd(clampToInt(unannounced.smks), smks);
 
     // Screens redraw their balances when they hear of it: on the render thread, which holds the GL
-    // context. From a host's thread in the background that is the next frame, before any screen
-    // can save its copies.
-    engine::Director::instance().renderQueue().runOnRenderThread(
+    // context. From a host's thread in the background that is the next frame, ahead of input
+    // handed over before it: a tap must neither save a screen's copies without the credit nor
+    // open a screen that reads the credit from the files and then hears of it too.
+    engine::Director::instance().renderQueue().runOnRenderThreadFirst(
         [coins = clampToInt(coins), smks = clampToInt(smks)] {
             auto* note = new RewardCredit(coins, smks);
             engine::Director::instance().notificationCenter().post(kRewardCreditedNotification, note);
@@ -167,8 +168,10 @@ bool saveDocumentsReady() {
 void setFramesStopped(bool stopped) {
     framesStopped = stopped;
     if (stopped) {
-        // A credit queued for a frame that may not come is written now.
+        // A credit queued for a frame that may not come is written now, and so is what the disk
+        // refused before: the retry waits for frames, and the process may be killed without one.
         creditPendingRewards();
+        savestore::writeKeptDocuments();
     } else {
         savestore::writeKeptDocuments();
         queueCredit();

@@ -15,8 +15,9 @@
 
 /// Posted on the render thread after rewards were credited into both documents, on disk or kept
 /// by the save store until it can write them (for a reward written from a host's thread in the
-/// background, at the start of the next frame); the object is a RewardCredit holding the sums
-/// credited. Screens holding older copies of the documents add the amounts to their copies.
+/// background, at the start of the next frame, before anything handed over earlier); the object is
+/// a RewardCredit holding the sums credited. Screens holding older copies of the documents add the
+/// amounts to their copies.
 inline constexpr const char* kRewardCreditedNotification = "dovrakel.reward-credited";
 
 /// The host class whose static methods the library calls (CreateFile, getAppVersion,
@@ -51,7 +52,8 @@ void sendInfoxx(int points);
 void markSaveDocumentsReady();
 bool saveDocumentsReady();
 /// The application's background handler (true) and foreground handler (false): while no frame
-/// runs, rewards are written at once. Coming back tries the documents the save store keeps.
+/// runs, rewards are written at once. Going away and coming back try the documents the save store
+/// keeps.
 void setFramesStopped(bool stopped);
 /// The end of the game: writes the rewards still waiting for a frame and the documents the save
 /// store keeps, before the process exits.

@@ -296,7 +296,9 @@ bool installDocument(const std::string& name) {
     if (unreadable) setAside(path);
     std::string document(bytes.begin(), bytes.end());
     if (name == kPermanentFileName) document = rebuiltPermanentData(document);
-    return writeFileAtomically(path, document);
+    // Kept when the disk refuses it, as every save is: the process goes on with it (a rebuilt
+    // PermanentData.xml included) and writes it later, and until then the files stay as they were.
+    return saveDocumentBytes(path, document);
 }
 
 bool mergePermanentIntoSave() {

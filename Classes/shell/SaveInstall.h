@@ -20,8 +20,9 @@ void removeStaleTemporaries();
 /// unreadable is rebuilt from the durable values of the previous save file when that is readable,
 /// so this runs before the save file is reinstalled. A readable PermanentData.xml that lacks a
 /// durable element or attribute of its template gets it back, with the previous save file's value
-/// where that is whole base64, else the template's. A missing template or an unwritable folder
-/// leaves what is there (logged).
+/// where that is whole base64, else the template's. A missing template or no reported folder
+/// leaves what is there (logged); a document the disk refuses is kept by the save store
+/// (SaveWrites.h) and loaded in place of the file until it is written.
 bool installDocument(const std::string& name);
 /// Copies the durable values of PermanentData.xml into the save file and saves it. Counters pair
 /// by element name; an element or attribute without a partner keeps the template's value, and one

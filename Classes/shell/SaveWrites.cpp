@@ -218,6 +218,10 @@ bool saveDocument(const Document& document, const std::string& path) {
     return writeWithKept({{path, printDocument(document)}});
 }
 
+bool saveDocumentBytes(const std::string& path, const std::string& bytes) {
+    return writeWithKept({{path, bytes}});
+}
+
 bool saveBothDocuments(const Document& save, const Document& permanent) {
     return writeWithKept({{getXMLfilePath(kPermanentFileName), printDocument(permanent)},
                           {getXMLfilePath(kSaveFileName), printDocument(save)}});

@@ -23,6 +23,8 @@ bool writeFilesAtomically(const std::vector<std::pair<std::string, std::string>>
 /// Saves a whole document to `path`, with any kept document (below). True when it is on disk; when
 /// not, it is kept and written later.
 bool saveDocument(const Document& document, const std::string& path);
+/// Saves the bytes of a whole document (a template being installed) to `path`, as saveDocument does.
+bool saveDocumentBytes(const std::string& path, const std::string& bytes);
 /// Saves the save file and PermanentData.xml of the writable folder together: both are written
 /// before either is renamed, and PermanentData.xml is renamed first. A change is then in both or
 /// in neither, or in PermanentData.xml alone, from which the next start restores the save file.

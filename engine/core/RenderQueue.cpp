@@ -44,4 +44,14 @@ void RenderQueue::runOnRenderThread(Task task) {
     task();
 }
 
+void RenderQueue::runOnRenderThreadFirst(Task task) {
+    if (!isRenderThread()) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        tasks_.insert(tasks_.begin(), std::move(task));
+        return;
+    }
+    GameStateLock gameState = gameStateLock();
+    task();
+}
+
 }  // namespace engine

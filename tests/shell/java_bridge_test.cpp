@@ -277,6 +277,35 @@ TEST_F(BridgeTest, AKeptRewardIsTriedAgainAtTheForeground) {
     EXPECT_TRUE(IsintegralComing);
 }
 
+// The background may be the last the game sees of its process: what the disk refused before is
+// tried once more then, whether a reward or a screen's save was refused, and with no frame after.
+TEST_F(BridgeTest, WhatTheDiskRefusedIsTriedAgainWhenTheGameGoesToTheBackground) {
+    markSaveDocumentsReady();
+    for (const bool reward : {true, false}) {
+        SCOPED_TRACE(reward ? "a refused reward" : "a refused save");
+        setFramesStopped(false);
+        setWriteFault([](const std::string&) { return true; });
+        if (reward) {
+            sendInfoxx(40);
+            applyQueued();
+        } else {
+            savestore::Document save, permanent;
+            ASSERT_TRUE(loadDocument(save, savePath()));
+            ASSERT_TRUE(loadDocument(permanent, permanentPath()));
+            for (savestore::Document* doc : {&save, &permanent})
+                writeNumber(child(child(doc->RootElement(), doc == &save ? "TotalSingle" : "TotalData"),
+                                  "AllTotalSMKS"),
+                            3);
+            EXPECT_FALSE(saveBothDocuments(save, permanent));
+        }
+        ASSERT_TRUE(hasKeptDocuments());
+        setWriteFault(nullptr);  // the disk takes it again, less than a second later
+        setFramesStopped(true);
+        EXPECT_FALSE(hasKeptDocuments());
+        expectOnDisk(40, reward ? 0 : 3);
+    }
+}
+
 // The game's end (the quit, the desktop's window closed: the application object goes) writes a
 // reward still waiting for a frame and what the disk refused before.
 TEST_F(BridgeTest, TheEndOfTheGameWritesWhatIsPending) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "shell/Globals.h"
 #include "shell/SaveFixture.h"
 #include "shell/SaveInstall.h"
 #include "shell/SaveStore.h"
@@ -14,6 +15,22 @@ using shell_testing::SaveTest;
 
 namespace {
 
+Element* coins(Document& doc) {
+    Element* totals = child(doc.RootElement(), "TotalSingle");
+    return child(totals ? totals : child(doc.RootElement(), "TotalData"), "ALLTotalCoin");
+}
+// The balance in the file itself, and as this process loads it.
+int onDisk(const std::string& path) {
+    Document doc;
+    EXPECT_TRUE(parseDocument(doc, testing_support::readFile(path))) << path;
+    return readNumber(coins(doc));
+}
+int loaded(const std::string& path) {
+    Document doc;
+    EXPECT_TRUE(loadDocument(doc, path)) << path;
+    return readNumber(coins(doc));
+}
+
 class KeptDocumentsTest : public SaveTest {
 protected:
     void SetUp() override {
@@ -22,24 +39,9 @@ protected:
         ASSERT_TRUE(loadDocument(save, savePath()));
         ASSERT_TRUE(loadDocument(permanent, permanentPath()));
     }
-    static Element* coins(Document& doc) {
-        Element* totals = child(doc.RootElement(), "TotalSingle");
-        return child(totals ? totals : child(doc.RootElement(), "TotalData"), "ALLTotalCoin");
-    }
     void setCoins(int inSave, int inPermanent) {
         writeNumber(coins(save), inSave);
         writeNumber(coins(permanent), inPermanent);
-    }
-    // The balance in the file itself, and as this process loads it.
-    static int onDisk(const std::string& path) {
-        Document doc;
-        EXPECT_TRUE(parseDocument(doc, testing_support::readFile(path))) << path;
-        return readNumber(coins(doc));
-    }
-    static int loaded(const std::string& path) {
-        Document doc;
-        EXPECT_TRUE(loadDocument(doc, path)) << path;
-        return readNumber(coins(doc));
     }
     Document save, permanent;
 };
@@ -105,6 +107,54 @@ TEST_F(KeptDocumentsTest, APathTheTemporaryCannotBeMadeAtKeepsTheSaveToo) {
     EXPECT_TRUE(writeKeptDocuments());
     EXPECT_EQ(onDisk(savePath()), 3);
     EXPECT_EQ(onDisk(permanentPath()), 3);
+}
+
+// A start the disk refuses: the installed documents, a rebuilt PermanentData.xml among them, are
+// what the process goes on with, so its saves are kept too; they land whole once the disk is back,
+// and until then the files keep what the previous process left.
+TEST_F(SaveTest, AStartTheDiskRefusesGoesOnWithItsDocumentsAndWritesThemLater) {
+    struct Case {
+        const char* name;
+        bool playedBefore;  // a previous process saved 40 coins, then PermanentData.xml was lost
+    } cases[] = {{"first-start", false}, {"rebuilding-a-lost-PermanentData", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetSaveWrites();
+        std::filesystem::create_directory(data.file(c.name));
+        XMLRources = data.file(c.name);
+        const std::string savePath = getXMLfilePath(kSaveFileName);
+        const std::string permanentPath = getXMLfilePath(kPermanentFileName);
+        const int before = c.playedBefore ? 40 : 0;
+        Document save, permanent;
+        if (c.playedBefore) {
+            ASSERT_TRUE(installAndMergeDocuments());
+            ASSERT_TRUE(loadDocument(save, savePath));
+            ASSERT_TRUE(loadDocument(permanent, permanentPath));
+            writeNumber(coins(save), before);
+            writeNumber(coins(permanent), before);
+            ASSERT_TRUE(saveBothDocuments(save, permanent));
+            std::filesystem::remove(permanentPath);
+        }
+
+        setWriteFault([](const std::string&) { return true; });
+        installAndMergeDocuments();
+        EXPECT_EQ(loaded(savePath), before);
+        EXPECT_EQ(loaded(permanentPath), before);
+        // A run's save in this process.
+        ASSERT_TRUE(loadDocument(save, savePath));
+        ASSERT_TRUE(loadDocument(permanent, permanentPath));
+        writeNumber(coins(save), before + 5);
+        writeNumber(coins(permanent), before + 5);
+        EXPECT_FALSE(saveBothDocuments(save, permanent));
+        if (c.playedBefore) {
+            EXPECT_EQ(onDisk(savePath), before) << "the previous values stay on disk";
+        }
+
+        setWriteFault(nullptr);
+        EXPECT_TRUE(writeKeptDocuments());
+        EXPECT_EQ(onDisk(savePath), before + 5);
+        EXPECT_EQ(onDisk(permanentPath), before + 5);
+    }
 }
 
 }  // namespace

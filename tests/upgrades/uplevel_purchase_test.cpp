@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <thread>
 
 #include "engine/platform/AudioEngine.h"
 #include "run/AudioRecord.h"
@@ -226,6 +227,45 @@ TEST_F(UpLevelTest, ACreditWhileTheScreenIsOpenIsKeptByTheNextPurchase) {
     sendInfoxx(100);
     testing_support::stepFrames(1);
     EXPECT_EQ(savedKey(true, "ALLTotalCoin"), 600);
+}
+
+// A tap the game had not handled yet when it went to the background, and a credit written from the
+// host's thread while it was there: back in front the credit is counted once, whether the tap
+// opens the screen (its copies are read with the credit in them) or leaves it (saving its copies).
+TEST_F(UpLevelTest, ACreditWrittenInTheBackgroundCountsOnceWhateverATapQueuedBeforeItDoes) {
+    struct Case {
+        const char* name;
+        bool opens;  // else the screen is open and the tap leaves it
+    } cases[] = {{"a tap that opens the screen", true}, {"a tap that leaves the screen", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        storeKeys({{"ALLTotalCoin", 4000}});
+        markSaveDocumentsReady();
+        if (!c.opens) open();
+        engine::Director::instance().renderQueue().post([this, &c] {
+            if (!c.opens) return screen->isfhClicked(nullptr);
+            engine::Scene* scene = UpLevel::scene();
+            screen = dynamic_cast<UpLevel*>(scene->children().front());
+            engine::Director::instance().replaceScene(scene);
+        });
+        setFramesStopped(true);
+        std::thread host([] {
+            engine::RenderQueue::GameStateLock gameState =
+                engine::Director::instance().renderQueue().gameStateLock();
+            sendInfoxx(1500);
+        });
+        host.join();
+        setFramesStopped(false);
+        testing_support::stepFrames(2);
+        if (c.opens) {
+            EXPECT_EQ(screen->coinBalance, 5500);
+        }
+        EXPECT_EQ(savedKey(false, "ALLTotalCoin"), 5500);
+        EXPECT_EQ(savedKey(true, "ALLTotalCoin"), 5500);
+        engine::Director::instance().replaceScene(engine::Scene::create());
+        testing_support::stepFrames(2);
+        resetJavaBridge();
+    }
 }
 
 // A tap through the scrolling list reaches the card's handler, and the row is kept for the next visit.

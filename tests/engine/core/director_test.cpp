@@ -60,8 +60,8 @@ TEST_F(DirectorTest, ReplacementHappensAtTheNextFrameAfterTheNewSceneWasBuilt) {
     EXPECT_NE(d.runningScene(), run) << "not before the next frame";
     stepFrames(1);
     EXPECT_EQ(d.runningScene(), run);
-    EXPECT_EQ(journal, (std::vector<std::string>{"build menu", "enter menu", "build run", "exit menu", "~menu",
-                                                 "enter run"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"build menu", "enter menu", "build run", "exit menu",
+                                                 "~menu", "enter run"}));
 }
 
 TEST_F(DirectorTest, ASecondReplacementInTheSameFrameWinsAndTheFirstIsNeverShown) {
@@ -146,9 +146,12 @@ TEST_F(DirectorTest, TasksFromOtherThreadsRunOnTheRenderThreadAtTheStartOfTheNex
             });
     });
     worker.join();
+    // News of a change already made goes ahead of what was handed over before it.
+    std::thread host([&] { d.renderQueue().runOnRenderThreadFirst([&order] { order.push_back(7); }); });
+    host.join();
     EXPECT_TRUE(order.empty());
     stepFrames(1);
-    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(order, (std::vector<int>{7, 0, 1, 2}));
     EXPECT_EQ(ranOn, std::this_thread::get_id());
     d.renderQueue().runOnRenderThread([&] { order.push_back(9); });
     EXPECT_EQ(order.back(), 9) << "on the render thread it runs at once";

@@ -1,5 +1,6 @@
 // The one hand-over from worker and host threads to the render thread: tasks queued from any
-// thread run, in the order queued, when the director drains the queue at the start of a frame.
+// thread run, in the order queued (unless queued first), when the director drains the queue at
+// the start of a frame.
 //
 // Game state is worked on under one lock, gameStateLock(): the director holds it through each
 // frame, runOnRenderThread() while it runs a task at once, and a host thread while it runs a
@@ -36,6 +37,10 @@ public:
     bool isRenderThread() const { return renderThread_.load() == std::this_thread::get_id(); }
     /// Runs at once (under the game-state lock) on the render thread, else queues.
     void runOnRenderThread(Task task);
+    /// As runOnRenderThread, but a queued task goes ahead of every task queued before it: news of
+    /// a change already made (a file written from a host's thread) that what was handed over
+    /// earlier must not act without.
+    void runOnRenderThreadFirst(Task task);
 
     /// Held while working on game state; recursive, so a task run inside a frame may take it again.
     GameStateLock gameStateLock() { return GameStateLock(gameState_); }
