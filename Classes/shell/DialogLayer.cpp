@@ -9,6 +9,7 @@
 #include "engine/scene/Sprite.h"
 #include "shell/AppDelegate.h"
 #include "shell/Globals.h"
+#include "shell/JavaBridge.h"
 #include "shell/MainScene.h"
 #include "shell/NodeBuilders.h"
 
@@ -93,6 +94,9 @@ void DialogLayer::okMenuItemCallback(engine::Ref* sender) {
     engine::Director& director = engine::Director::instance();
     director.purgeCachedData();
     MobClickCpp::end();
+    // The game may be paused and killed before the frame that ends it: what the player earned is
+    // written now.
+    writePendingRewardsAndSaves();
     director.end();
 }
 

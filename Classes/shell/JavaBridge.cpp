@@ -128,9 +128,9 @@ void queueCredit() {
 
 void addReward(Reward reward) {
     pendingRewards.push_back(reward);
-    // No frame may come before the process is killed, in the background or once the game has
-    // ended: written before the host's call returns.
-    if (framesStopped || engine::Director::instance().hasEnded())
+    // No frame may come before the process is killed, in the background or once the player has
+    // confirmed the quit: written before the host's call returns.
+    if (framesStopped || engine::Director::instance().isEnding())
         creditPendingRewards();
     else
         queueCredit();

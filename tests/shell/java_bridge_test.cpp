@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "engine/core/Director.h"
+#include "engine/core/RefPtr.h"
 #include "engine/platform/MessageBox.h"
 #include "shell/AppDelegate.h"
+#include "shell/DialogLayer.h"
 #include "shell/Globals.h"
 #include "shell/JavaBridge.h"
 #include "shell/SaveFixture.h"
@@ -338,13 +340,40 @@ TEST_F(BridgeTest, TheEndOfTheGameWritesWhatIsPending) {
 
 // Once the player confirmed the quit no frame runs any more; the process may be gone before the
 // quit handler writes.
-TEST_F(BridgeTest, AfterTheGameEndedARewardIsWrittenBeforeTheHostsCallReturns) {
+TEST_F(BridgeTest, AfterTheQuitIsConfirmedARewardIsWrittenBeforeTheHostsCallReturns) {
+    for (bool endCarriedOut : {false, true}) {
+        SCOPED_TRACE(endCarriedOut ? "the end carried out" : "the end still pending");
+        resetJavaBridge();
+        markSaveDocumentsReady();
+        engine::Director& director = engine::Director::instance();
+        director.end();
+        if (endCarriedOut) {
+            ASSERT_TRUE(director.completeEnd());
+        }
+        const int before = coins(kSaveFileName);
+        sendInfoxx(7);
+        expectOnDisk(before + 7, 0);
+    }
+}
+
+// A pause can come between the quit dialog's OK and the frame that ends the game, and the process
+// can be killed there: the OK itself writes what is still waiting.
+TEST_F(BridgeTest, TheQuitDialogsOkWritesWhatIsPendingBeforeTheGameEnds) {
+    auto app = std::make_unique<AppDelegate>();
     markSaveDocumentsReady();
-    engine::Director::instance().end();
-    ASSERT_TRUE(engine::Director::instance().completeEnd());
-    sendInfoxx(7);
-    expectOnDisk(7, 0);
-    EXPECT_EQ(ISintegralCoin, 7);
+    setWriteFault([](const std::string&) { return true; });
+    sendInfoxx(6);
+    applyQueued();  // refused: kept in memory
+    setWriteFault(nullptr);
+    sendInfoxx(4);  // queued for a frame that never runs
+    expectOnDisk(0, 0);
+
+    engine::RefPtr<DialogLayer> dialog(DialogLayer::create());
+    ASSERT_TRUE(dialog);
+    dialog->okMenuItemCallback(nullptr);
+    expectOnDisk(10, 0);
+    EXPECT_FALSE(hasKeptDocuments());
+    engine::Director::instance().renderQueue().clear();
 }
 
 TEST_F(BridgeTest, BalancesStopAtTheEndsOfTheRange) {

@@ -49,6 +49,8 @@ public:
     /// Ends the director at the next frame: the scene exits and the host's loop returns.
     void end();
     bool hasEnded() const { return ended_; }
+    /// True from end() on: the game runs no further frame of its own.
+    bool isEnding() const { return endPending_ || ended_; }
     /// Carries out a pending end() at once, as the next frame would, for a host whose frames
     /// stopped or are not due. True when the director has ended.
     bool completeEnd();
