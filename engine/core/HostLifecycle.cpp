@@ -52,27 +52,28 @@ bool HostLifecycle::render() {
     {
         RenderQueue::GameStateLock gameState = director.renderQueue().gameStateLock();
         // A confirmed quit ends here, whether or not the game animates or has a frame due.
-        if (director.completeEnd()) {
-        } else if (!director.isAnimating()) {
-            // Back from a stop, the game goes on from where it was, not by the time it was away.
-            pacer_.reset();
-            director.renderQueue().drain();
-        } else {
-            const double interval = director.animationInterval();
-            const unsigned due = pacer_.framesDue(monotonicSeconds(), interval);
-            const float dt = static_cast<float>(interval);
-            auto goesOn = [&director] { return director.isAnimating() && !director.hasEnded(); };
-            // Only the last frame due draws; with none due, the scene as it stands is drawn again.
-            for (unsigned i = 1; i < due && goesOn(); ++i) director.mainLoop(dt, false);
-            if (goesOn()) {
-                if (due > 0) {
-                    director.mainLoop(dt);
-                } else {
-                    // Input and host reports do not wait for the next game frame.
-                    director.renderQueue().drain();
-                    director.drawFrame();
+        if (!director.completeEnd()) {
+            if (!director.isAnimating()) {
+                // Back from a stop, the game goes on from where it was, not by the time it was away.
+                pacer_.reset();
+                director.renderQueue().drain();
+            } else {
+                const double interval = director.animationInterval();
+                const unsigned due = pacer_.framesDue(monotonicSeconds(), interval);
+                const float dt = static_cast<float>(interval);
+                auto goesOn = [&director] { return director.isAnimating() && !director.hasEnded(); };
+                // Only the last frame due draws; with none due, the scene as it stands is drawn again.
+                for (unsigned i = 1; i < due && goesOn(); ++i) director.mainLoop(dt, false);
+                if (goesOn()) {
+                    if (due > 0) {
+                        director.mainLoop(dt);
+                    } else {
+                        // Input and host reports do not wait for the next game frame.
+                        director.renderQueue().drain();
+                        director.drawFrame();
+                    }
+                    drew = !director.hasEnded();
                 }
-                drew = !director.hasEnded();
             }
         }
         ended = director.hasEnded();

@@ -36,18 +36,17 @@ void RenderQueue::markRenderThreadIfNone() {
 }
 
 void RenderQueue::runOnRenderThread(Task task) {
-    if (!isRenderThread()) {
-        post(std::move(task));
-        return;
-    }
-    GameStateLock gameState = gameStateLock();
-    task();
+    runOrQueue(std::move(task), false);
 }
 
 void RenderQueue::runOnRenderThreadFirst(Task task) {
+    runOrQueue(std::move(task), true);
+}
+
+void RenderQueue::runOrQueue(Task task, bool first) {
     if (!isRenderThread()) {
         std::lock_guard<std::mutex> lock(mutex_);
-        tasks_.insert(tasks_.begin(), std::move(task));
+        tasks_.insert(first ? tasks_.begin() : tasks_.end(), std::move(task));
         return;
     }
     GameStateLock gameState = gameStateLock();

@@ -46,6 +46,9 @@ public:
     GameStateLock gameStateLock() { return GameStateLock(gameState_); }
 
 private:
+    /// Runs the task at once on the render thread, else queues it, at the back or at the front.
+    void runOrQueue(Task task, bool first);
+
     mutable std::mutex mutex_;
     std::vector<Task> tasks_;
     // Written by the host's start and read by every thread that hands work over.
